@@ -1,6 +1,6 @@
 // Keyboard, mouse and joystick as buffered devices: pumpEvents files SDL's events into one
 // bounded queue per device, keys carry DIK_ key codes (the PC keyboard's scan codes) and the
-// engine reads the queues once per frame. Built on SDL2 in Input.cpp.
+// engine reads the queues once per frame. Built on SDL2 in sdl/Input.cpp.
 #pragma once
 
 #include <cstddef>

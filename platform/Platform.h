@@ -1,5 +1,5 @@
 // The platform layer's window, event pump, message box and start-up: the engine's only
-// view of the operating system. Everything here is built on SDL2 in Platform.cpp; no SDL
+// view of the operating system. Everything here is built on SDL2 in sdl/Platform.cpp; no SDL
 // type leaks out of platform/.
 #pragma once
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/detail/Events.h"
+#include "platform/sdl/Events.h"
 
 namespace platform {
 namespace {

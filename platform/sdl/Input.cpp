@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/detail/Events.h"
+#include "platform/sdl/Events.h"
 
 namespace platform::input {
 namespace {
