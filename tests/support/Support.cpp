@@ -16,10 +16,11 @@ TestScene* TestScene::create() {
     return scene;
 }
 
-HeadlessEngine::HeadlessEngine(std::function<brindle::Scene*()> firstScene, uint32_t seed) {
+HeadlessEngine::HeadlessEngine(std::function<brindle::Scene*()> firstScene, uint32_t seed,
+                               int windowWidth, int windowHeight) {
     std::string error;
     if (!platform::startUp({true}, &error)) throw std::runtime_error(error);
-    window_ = platform::Window::create("brindle-x sample", 800, 600, &error);
+    window_ = platform::Window::create("brindle-x sample", windowWidth, windowHeight, &error);
     if (!window_) throw std::runtime_error(error);
     if (brindle::createDevice(*window_, true) < 0) throw std::runtime_error("no device");
     brindle::mainWindow = window_.get();

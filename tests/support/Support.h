@@ -24,8 +24,9 @@ public:
 // shell's shutdown order. One per test.
 class HeadlessEngine {
 public:
+    // windowWidth x windowHeight: the window's client size (the picture stays 800 x 600).
     explicit HeadlessEngine(std::function<brindle::Scene*()> firstScene = nullptr,
-                            uint32_t seed = 1);
+                            uint32_t seed = 1, int windowWidth = 800, int windowHeight = 600);
     ~HeadlessEngine();
 
     brindle::EngineContext& context() { return *brindle::engineContext; }
