@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "app/Fatal.h"
 #include "engine/audio/RiffReader.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/Fatal.h"
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/action/InstantActions.h"
@@ -11,6 +10,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 

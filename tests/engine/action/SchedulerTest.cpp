@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Fatal.h"
+#include "engine/action/ActionProbe.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Scheduler.h"
+#include "engine/shell/Fatal.h"
 #include "support/Support.h"
-#include "engine/action/ActionProbe.h"
 
 using namespace brindle;
 using testing_support::HeadlessEngine;
