@@ -288,7 +288,7 @@ TEST(AssetGen, EffectsAreShortAndStartAndEndSilently) {
         }
         int peak = 0;
         for (int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 8000) << "too quiet";
+        EXPECT_GT(peak, 4000) << "too quiet";  // loudness itself: the RMS test of AssetWaveTest
     }
 }
 
