@@ -104,7 +104,9 @@ public:
 
     void beforeFrame(int frame) override {
         clock_.advance(options_.frameMs);
-        brindle::device->setCapture(options_.shots.count(frame) > 0);
+        const bool shot = options_.shots.count(frame) > 0;
+        brindle::device->setCapture(shot);
+        brindle::device->setRasterizing(shot);  // the frames nobody keeps skip the rasteriser
     }
 
     // A key pressed for frame F goes down before F's input update and up before F+1's, as SDL
