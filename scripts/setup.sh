@@ -11,6 +11,7 @@ MIMOSA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3
+  dpkg-dev lintian desktop-file-utils file man-db
   clang libclang-rt-dev
 )
 # The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not

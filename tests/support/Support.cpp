@@ -22,28 +22,12 @@ TestScene* TestScene::create() {
 }
 
 HeadlessEngine::HeadlessEngine(std::function<brindle::Scene*()> firstScene, uint32_t seed) {
-    std::string error;
-    if (!platform::startUp({true}, &error)) throw std::runtime_error(error);
-    window_ = platform::Window::create("brindle-x sample", 800, 600, &error);
-    if (!window_) throw std::runtime_error(error);
-    if (brindle::createDevice(*window_, true) < 0) throw std::runtime_error("no device");
-    brindle::mainWindow = window_.get();
-    platform::gfx::ImageInfo info;
-    brindle::defaultTexture =
-        brindle::device->loadTexture("texture/default.png", &info, &error).release();
-    if (!error.empty()) throw std::runtime_error("texture/default.png: " + error);
     if (!firstScene) firstScene = [] { return static_cast<brindle::Scene*>(TestScene::create()); };
-    brindle::startEngine({firstScene, seed});
+    if (!brindle::initRuntime({true, false, firstScene, seed}))
+        throw std::runtime_error("no headless window or device");
 }
 
-HeadlessEngine::~HeadlessEngine() {
-    brindle::stopEngine();
-    brindle::defaultTexture = nullptr;
-    brindle::releaseDevice();
-    brindle::mainWindow = nullptr;
-    window_.reset();
-    platform::shutDown();
-}
+HeadlessEngine::~HeadlessEngine() { brindle::closeRuntime(); }
 
 void HeadlessEngine::tick(float deltaTime) {
     brindle::engineContext->deltaTime = deltaTime;
