@@ -42,7 +42,9 @@ public:
 };
 
 // Writes texture/<name> (folders made as needed) from ARGB texels, top row first, so a test
-// can load it by name. False, with the reason, when the file cannot be written.
+// can load it by name. The first call moves the process into a temporary copy of the data
+// folder (links to the staged files, removed at exit), so the staged data is never written.
+// False, with the reason, when the file cannot be written.
 bool writeTestPicture(const std::string& name, const std::vector<uint32_t>& argb, int width,
                       int height, std::string* error);
 

@@ -156,3 +156,22 @@ TEST(SchedulerDeathTest, BaseNodeUpdateIsFatal) {
         },
         testing::ExitedWithCode(kFatalExitStatus), "Critical Error!: Node:186 : 何もない更新です。");
 }
+
+TEST(Scheduler, CallBackThatCleansUpItsOwnerLetsTheEntrysLaterCallBacksRunThisFrame) {
+    HeadlessEngine engine;
+    auto* node = HookNode::create();
+    engine.scene().addChild(node);
+    std::string calls;
+    node->onUpdate = [&] {
+        calls += "u";
+        node->cleanup();  // retires the entry from inside its own first callback
+    };
+    node->onOther = [&] { calls += "o"; };
+    node->schedule(node->createUpdateCallBack(), 0.0f, 0.0f);
+    node->schedule(CallBack::create<HookNode>(node, &HookNode::other), 0.0f, 0.0f);
+    engine.tick();
+    EXPECT_EQ(calls, "uo") << "stopped is looked at once, before the entry's callbacks";
+    engine.tick();
+    engine.tick();
+    EXPECT_EQ(calls, "uo") << "a retired entry is never updated again";
+}
