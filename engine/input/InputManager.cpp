@@ -2,7 +2,9 @@
 #include "engine/input/InputManager.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/render/DebugText.h"
 #include "platform/Platform.h"
@@ -182,6 +184,17 @@ bool InputManager::keyPressed(uint8_t code) const {
         if (gamepadKeys.button[b] == code && gamepad.buttonPressed[b]) return true;
     return (gamepadKeys.up == code && gamepad.upPressed) || (gamepadKeys.down == code && gamepad.downPressed) ||
            (gamepadKeys.left == code && gamepad.leftPressed) || (gamepadKeys.right == code && gamepad.rightPressed);
+}
+
+void InputManager::handleWindowKeys() {
+    const bool alt = keyboard.keyDown[DIK_LMENU] || keyboard.keyDown[DIK_RMENU];
+    if (window && (keyboard.keyPressed[DIK_F11] || (alt && keyboard.keyPressed[DIK_RETURN]))) {
+        std::string error;
+        const bool on = !window->fullscreen();
+        if (!window->setFullscreen(on, &error))
+            std::fprintf(stderr, "window: cannot %s fullscreen: %s\n", on ? "enter" : "leave", error.c_str());
+    }
+    if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
 }
 
 void createInputManager(platform::Window* window) {
