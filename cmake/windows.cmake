@@ -34,7 +34,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 file(GLOB_RECURSE WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS tests/engine/*.cpp)
 # Its death test empties fontconfig's configuration, which means nothing to GDI.
 list(FILTER WINDOWS_TEST_SOURCES EXCLUDE REGEX "FontCharacterInfoTest\\.cpp$")
-add_executable(brindle-tests ${WINDOWS_TEST_SOURCES} tests/support/Support.cpp)
+add_executable(brindle-tests ${WINDOWS_TEST_SOURCES} tests/support/Support.cpp tests/windows/TempDir.cpp)
 target_link_libraries(brindle-tests PRIVATE brindle gtest_main)
 target_include_directories(brindle-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(brindle-tests assets)
@@ -63,8 +63,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/windows/README.txt ${MIMOSA_ZIP_ROOT}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
           ${CMAKE_COMMAND} -E tar cf ${MIMOSA_ZIP} --format=zip mimosa-rush
-  DEPENDS mimosa-rush mimosa-capture ${ASSET_STAMP} ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
+  DEPENDS mimosa-rush mimosa-capture ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
           ${CMAKE_SOURCE_DIR}/docs/windows/README.txt
   COMMENT "Packing mimosa-rush-win64.zip"
   VERBATIM)
 add_custom_target(package-win64 ALL DEPENDS ${MIMOSA_ZIP})
+add_dependencies(package-win64 assets fonts)

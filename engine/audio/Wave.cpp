@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/Fatal.h"
 #include "engine/audio/RiffReader.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 

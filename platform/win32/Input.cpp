@@ -203,8 +203,14 @@ void poll(Device which) {
             if (hr == DIERR_NOTACQUIRED || hr == DIERR_INPUTLOST) device->Acquire();
             return;
         }
-        for (DWORD i = 0; i < count; ++i)
-            queue(which).push({data[i].dwOfs, data[i].dwData}, deviceName(which));
+        for (DWORD i = 0; i < count; ++i) {
+            uint32_t value = data[i].dwData;
+            // A centred hat reads 0xFFFF in the low word (some drivers leave the high one 0).
+            const bool hat = which == Device::Joystick && data[i].dwOfs >= kJoystickPov0 &&
+                             data[i].dwOfs < kJoystickPov0 + 16;
+            if (hat && (value & 0xFFFFu) == 0xFFFFu) value = kPovCentred;
+            queue(which).push({data[i].dwOfs, value}, deviceName(which));
+        }
         if (count < 64) return;
     }
 }
@@ -331,6 +337,7 @@ bool injectMouseMotion(int x, int y) {
 bool attachVirtualJoystick() { return false; }
 void setVirtualJoystickAxis(int, int) {}
 void setVirtualJoystickButton(int, bool) {}
+void setVirtualJoystickHat(int) {}
 void detachVirtualJoystick() {}
 
 }  // namespace platform::input
