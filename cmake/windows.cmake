@@ -39,15 +39,47 @@ target_link_libraries(brindle-tests PRIVATE brindle gtest_main)
 target_include_directories(brindle-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(brindle-tests assets)
 
-# The unit tests that need no window, under Wine, in one process: every test starts a wine
-# process of its own otherwise, which costs about a second each.
+# --- tests under Wine inside Xvfb (scripts/wine-run.sh, tests/windows/) ----------------------
+# The engine's unit tests in four shards at once (each starts Wine and a hidden window; one
+# process for all of them takes about a minute). Left out: what rests on SDL alone (the mix
+# tap, the virtual joystick), a test helper that needs symbolic links, which Wine cannot make,
+# death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
+# Windows lets "." stop at a line end), and one half-pixel edge that Wine's Direct3D rounds
+# the other way (the closing note of the Windows work lists each).
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
-set(MIMOSA_WINDOWLESS_TESTS
-    "ActionManager*:Scheduler*:CompositeActions*:IntervalActions*:Object*:Registry*:Transform*:FrameTimer*:Wave*:NodeTree*:Fatal*")
-add_test(NAME windows-unit-tests
-         COMMAND ${MIMOSA_WINE_RUN} $<TARGET_FILE:brindle-tests> --gtest_filter=${MIMOSA_WINDOWLESS_TESTS}
-         WORKING_DIRECTORY ${MIMOSA_DATA_DIR})
+set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
+set(MIMOSA_WINE_EXCLUDED
+    LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
+    MusicDeathTest.MissingTrackIsFatal
+    NodeDraw.AnchoredRectangles
+    NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce
+    SoundEffectTest.SameEffectTwiceRestartsWithOneCopy
+    SoundEffectTest.DifferentEffectsMix
+    MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
+    MusicTest.BurstOfPlaysEndsWithTheLastTrack
+    InputTest.ControllerAxesAndButtonsAndItsDisappearance)
+list(JOIN MIMOSA_WINE_EXCLUDED ":" excluded)
+set(MIMOSA_WINE_SHARDS 4)
+math(EXPR last_shard "${MIMOSA_WINE_SHARDS} - 1")
+foreach(shard RANGE ${last_shard})
+  add_test(NAME Windows.UnitTests${shard}
+           COMMAND ${MIMOSA_XVFB} ${MIMOSA_WINE_RUN} $<TARGET_FILE:brindle-tests> --gtest_filter=-${excluded}
+           WORKING_DIRECTORY ${MIMOSA_DATA_DIR})
+  set_tests_properties(Windows.UnitTests${shard} PROPERTIES
+    ENVIRONMENT "GTEST_TOTAL_SHARDS=${MIMOSA_WINE_SHARDS};GTEST_SHARD_INDEX=${shard};MIMOSA_NO_DIALOGS=1"
+    TIMEOUT 240)
+endforeach()
+
+add_test(NAME Windows.EqualDumpsOnBothSystems
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/equal_dumps.sh ${MIMOSA_HOST_TOOLS}/mimosa-capture
+                 $<TARGET_FILE:mimosa-capture> ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/equal-dumps)
+set_tests_properties(Windows.EqualDumpsOnBothSystems PROPERTIES TIMEOUT 300)
+
+add_test(NAME Windows.WindowSmoke
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/window_smoke.sh $<TARGET_FILE:mimosa-rush>
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/window-smoke)
+set_tests_properties(Windows.WindowSmoke PROPERTIES TIMEOUT 180)
 
 # --- the player package ------------------------------------------------------------------
 set(MIMOSA_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-win64.zip)
@@ -57,6 +89,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_ZIP_ROOT}/fonts
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:mimosa-rush> $<TARGET_FILE:mimosa-capture> ${MIMOSA_ZIP_ROOT}
+  # Players get the programs without their debug information.
+  COMMAND ${CMAKE_STRIP} ${MIMOSA_ZIP_ROOT}/$<TARGET_FILE_NAME:mimosa-rush> ${MIMOSA_ZIP_ROOT}/$<TARGET_FILE_NAME:mimosa-capture>
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/texture ${MIMOSA_ZIP_ROOT}/texture
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/sound ${MIMOSA_ZIP_ROOT}/sound
   COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE} ${MIMOSA_ZIP_ROOT}/fonts
