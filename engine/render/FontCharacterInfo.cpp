@@ -40,6 +40,12 @@ public:
         return slot;
     }
     void clear() { cache_.clear(); }
+    void close() {
+        cache_.clear();
+        font_.reset();
+        error_.clear();
+        tried_ = false;
+    }
 
 private:
     bool tried_ = false;
@@ -75,6 +81,8 @@ GlyphSource* setGlyphSource(GlyphSource* source) {
 }
 
 void clearGlyphCache() { platformSource().clear(); }
+
+void closePlatformFont() { platformSource().close(); }
 
 void FontCharacterInfo::load(char16_t wanted) {
     GlyphSource& source = glyphSource();

@@ -39,6 +39,9 @@ GlyphSource& glyphSource();
 GlyphSource* setGlyphSource(GlyphSource* source);
 // Drops the platform font's rasterised glyphs (benchmarks measure rasterising with it).
 void clearGlyphCache();
+// Closes the platform font and drops its glyphs: the next load opens it again, as the
+// first label of the process does (benchmarks measure that cold start).
+void closePlatformFont();
 
 class FontCharacterInfo {
 public:
