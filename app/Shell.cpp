@@ -8,6 +8,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Object.h"
 #include "engine/input/InputManager.h"
+#include "engine/render/FontCharacterInfo.h"
 #include "engine/render/DebugText.h"
 #include "engine/scene/Scene.h"
 #include "platform/Audio.h"
@@ -88,6 +89,9 @@ int runApplication(const RunOptions& options) {
         showDeviceError(error);
         return 1;
     }
+    // Opening the font (mostly fontconfig loading its configuration) runs beside the device
+    // and the default sheet instead of inside the title scene's first label.
+    openPlatformFontInBackground();
     auto window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                            platform::gfx::kScreenHeight, &error);
     if (!window) {
