@@ -15,6 +15,7 @@
 
 #include "app/Shell.h"
 #include "engine/scene/Inspector.h"
+#include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
