@@ -11,6 +11,7 @@ MIMOSA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xdotool imagemagick python3
+  dpkg-dev lintian desktop-file-utils file man-db
 )
 
 mimosa_missing_packages() {
