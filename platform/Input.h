@@ -53,7 +53,8 @@ enum class Device { Keyboard, Mouse, Joystick };
 // One buffered event. For the keyboard `offset` is the DIK_ code and bit 7 of `data` is set
 // while the key is down. Mouse and joystick use the offsets below: buttons carry bit 7 of
 // `data` for down; mouse axes carry the relative movement; joystick axes the position,
-// scaled to -1000..1000.
+// scaled to -1000..1000; the point-of-view hat (the d-pad) its direction in hundredths of a
+// degree clockwise from up, or kPovCentred.
 struct Event {
     uint32_t offset = 0;
     uint32_t data = 0;
@@ -61,6 +62,8 @@ struct Event {
 
 constexpr uint32_t kMouseX = 0, kMouseY = 4, kMouseWheel = 8, kMouseButton0 = 12;  // +n: button n
 constexpr uint32_t kJoystickX = 0, kJoystickY = 4, kJoystickButton0 = 48;         // +n: button n
+constexpr uint32_t kJoystickPov0 = 32;  // the first hat; +4n: hat n
+constexpr uint32_t kPovCentred = 0xFFFFFFFFu;
 constexpr uint32_t kDownBit = 0x80;
 // Events each device buffers between two reads; later events are dropped and counted.
 constexpr size_t kQueueCapacity = 1000;
@@ -81,8 +84,10 @@ bool read(Device device, Event* event);
 // Events lost to a full queue since start.
 uint64_t droppedEvents(Device device);
 
-// The cursor in client pixels of the window, unclamped (it can lie outside while a button
-// is held). False while no pointer has been over the window yet: headless there is never one.
+// The cursor in client pixels of the window, unclamped: the system cursor's position less
+// the window's, wherever the cursor is, from the first frame on. Where the video driver has
+// no system pointer (dummy, offscreen: headless), the position the last motion event gave,
+// and false until one came.
 bool cursorPosition(int* x, int* y);
 
 // The DIK_ code of a key SDL knows by this name ("space", "z", "Left Shift"), or -1 when
@@ -95,11 +100,13 @@ bool injectKey(const char* name, bool down);
 bool injectMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
 bool injectMouseMotion(int x, int y);
 
-// A virtual joystick for tests (two axes, four buttons); attach it before start() so that
+// A virtual joystick for tests (two axes, four buttons, one hat); attach it before start() so that
 // start() finds it. Values are SDL's (-32768..32767).
 bool attachVirtualJoystick();
 void setVirtualJoystickAxis(int axis, int value);
 void setVirtualJoystickButton(int button, bool down);
+// pov: hundredths of a degree clockwise from up (0, 9000, 18000, 27000) or -1 for centred.
+void setVirtualJoystickHat(int pov);
 void detachVirtualJoystick();
 
 }  // namespace platform::input

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 . scripts/setup.sh
 mimosa_build default
 mkdir -p docs
-capture() { build/mimosa-capture --data build --seed 1 "$@" >/dev/null; }
+capture() { build/mimosa-capture --seed 1 "$@" >/dev/null; }
 capture --frames 404 --press 100:space --press 130:space --press 400:z \
   --shot 60:docs/title.png --shot 404:docs/play.png
 # 32 ms frames: the hearts are gone by frame 660, and the text is typed out by 720.

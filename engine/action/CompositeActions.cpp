@@ -27,6 +27,7 @@ void stopChildren(std::list<Action*>& pending, std::list<Action*>& finished) {
 Sequence* Sequence::create(std::initializer_list<Action*> children) {
     auto* sequence = makeRegistered<Sequence>();
     for (Action* child : children) {
+        if (!child) break;  // the end of the list
         sequence->pending.push_back(child);
         child->retain();
         if (auto* timed = dynamic_cast<FinitTimeAction*>(child); timed && child->hasDuration())
@@ -40,10 +41,7 @@ bool Sequence::step() {
     // than reading a child that is not there.
     if (pending.empty()) return false;
     Action* current = pending.front();
-    if (!current->step()) {
-        finished.push_back(current);
-        pending.pop_front();
-    }
+    if (!current->step()) finished.splice(finished.end(), pending, pending.begin());
     if (!pending.empty()) return true;
     pending.swap(finished);
     return false;
@@ -62,6 +60,7 @@ void Sequence::stop() {
 Spawn* Spawn::create(std::initializer_list<Action*> children) {
     auto* spawn = makeRegistered<Spawn>();
     for (Action* child : children) {
+        if (!child) break;  // the end of the list
         spawn->pending.push_back(child);
         child->retain();
     }
@@ -75,8 +74,8 @@ bool Spawn::step() {
             ++it;
             continue;
         }
-        finished.push_back(child);
-        it = pending.erase(it);
+        // Moved between the lists without freeing or allocating a list node.
+        finished.splice(finished.end(), pending, it++);
     }
     if (!pending.empty()) return true;
     pending.swap(finished);  // the next run steps them in the order they finished

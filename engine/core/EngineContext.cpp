@@ -2,6 +2,7 @@
 #include "engine/core/EngineContext.h"
 
 #include <array>
+#include <utility>
 
 #include "engine/action/ActionManager.h"
 #include "engine/action/Scheduler.h"
@@ -11,6 +12,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
+#include "platform/Gfx.h"
 
 namespace brindle {
 
@@ -22,7 +24,7 @@ constexpr uint32_t kObjectCountColor = 0xFF0000FF;  // opaque blue
 
 void registerObject(Ref* object) { engineContext->registry.push_back(object); }
 
-void startEngine(const EngineStart& start) {
+void startEngine(EngineStart start) {
     auto* e = new EngineContext();
     engineContext = e;
     e->actionManager = new ActionManager();
@@ -42,7 +44,7 @@ void startEngine(const EngineStart& start) {
         e->random->engine.seed(seq);
     }
     createRootGameObject();
-    e->textureRegistry->registerDefault();
+    e->textureRegistry->registerDefault(std::move(start.defaultSheet));
     if (start.createFirstScene) {
         Scene* first = start.createFirstScene();
         first->retain();
@@ -75,7 +77,7 @@ void EngineContext::tick() {
     actionManager->update();
 
     // Nodes queued by RemoveSelf: detached by the parent, cleaned up, then told they left.
-    std::list<Node*> queue;
+    std::vector<Node*> queue;
     queue.swap(removalQueue);
     for (Node* node : queue) {
         if (node->parent) node->parent->removeChild(node);
@@ -89,15 +91,18 @@ void EngineContext::tick() {
 
 void EngineContext::sweep() {
     // One pass: destructors release nothing, so an object freed by this pass's deletions
-    // waits for the next tick.
-    for (auto it = registry.begin(); it != registry.end();) {
-        if ((*it)->referenceCount == 1) {
-            delete *it;
-            it = registry.erase(it);
-        } else {
-            ++it;
-        }
+    // waits for the next tick. Survivors keep their order; the array is compacted in place.
+    // Indices, not iterators, and the size read afresh: a destructor that registered an
+    // object would append to the array being walked.
+    size_t kept = 0;
+    for (size_t i = 0; i < registry.size(); ++i) {
+        Ref* object = registry[i];
+        if (object->referenceCount == 1)
+            delete object;
+        else
+            registry[kept++] = object;
     }
+    registry.resize(kept);
 }
 
 EngineContext::~EngineContext() {

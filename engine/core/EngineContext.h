@@ -7,11 +7,14 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
+#include "platform/Gfx.h"
 
 namespace brindle {
 
@@ -40,7 +43,9 @@ public:
     void tick();
     void sweep();
 
-    std::list<Ref*> registry;
+    // Appended at the end, walked front to back by every sweep: a contiguous array, so the
+    // sweep's one pass over every live object is a scan rather than a list walk.
+    std::vector<Ref*> registry;
     Scene* currentScene = nullptr;  // holds one reference
     Scene* pendingScene = nullptr;  // holds one reference; null when no switch is pending
     float deltaTime = 0.016666668f;
@@ -51,7 +56,7 @@ public:
     Music* music = nullptr;
     SoundEffectRegistry* soundEffects = nullptr;
     RandomSource* random = nullptr;
-    std::list<Node*> removalQueue;  // not retained
+    std::vector<Node*> removalQueue;  // not retained
 };
 
 // The process-wide context, null outside startEngine .. stopEngine.
@@ -62,9 +67,11 @@ struct EngineStart {
     std::function<Scene*()> createFirstScene;
     // Seeds the random source through the standard seed sequence instead of the random device.
     std::optional<uint32_t> seed;
+    // The default sheet loaded at start-up; the "default" texture entry takes it over.
+    std::unique_ptr<platform::gfx::Texture> defaultSheet;
 };
 
-void startEngine(const EngineStart& start);
+void startEngine(EngineStart start);
 // Destroys the context and clears engineContext.
 void stopEngine();
 

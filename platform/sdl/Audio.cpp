@@ -8,15 +8,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace platform::audio {
 
 struct SoundBuffer::State {
     SDL_AudioCVT cvt{};
+    bool widen24 = false;      // 24-bit samples, widened to 32 bits before cvt runs
     uint32_t sampleBytes = 0;  // whole frames of the source format
     uint32_t declaredBytes = 0;
     std::vector<uint8_t> samples;  // output format; the chunk points into it
@@ -48,11 +51,23 @@ struct Output {
     int channelCount = 0;
     std::set<SoundBuffer::State*> buffers;
     bool toldSilent = false;
+    // While the fallback to the dummy driver runs on its own thread (see openOutput); the
+    // calls that report or use the output's state wait for it on settled.
+    bool fallingBack = false;
+    std::condition_variable settled;
 };
 
 Output& output() {
     static Output o;
     return o;
+}
+
+// The output's lock, taken once no fallback is under way.
+std::unique_lock<std::mutex> lockSettled() {
+    Output& o = output();
+    std::unique_lock<std::mutex> lock(o.mutex);
+    o.settled.wait(lock, [&o] { return !o.fallingBack; });
+    return lock;
 }
 
 std::mutex& tapMutex() {
@@ -90,45 +105,77 @@ void takeChannel(SoundBuffer::State& s) {
     s.generation = o.generation;
 }
 
-bool tryOpen(std::string* reason) {
+// On failure the audio subsystem is left as it is: *initialised tells whether it still
+// has to be quit.
+bool tryOpen(std::string* reason, bool* initialised) {
+    *initialised = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();
         return false;
     }
+    *initialised = true;
     // No changes allowed: SDL converts to whatever the device wants, and every buffer can be
     // converted before it plays.
     if (Mix_OpenAudioDevice(kRate, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
         *reason = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
 }
 
-std::string requestedDriver() {
-    const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-    return hint && *hint ? hint : "default";
+// What SDL_AudioCVT reads for a source format: it takes 8-, 16- and 32-bit integers and
+// 32-bit floats; 24-bit integers are widened to 32 bits first, by widen24 below.
+struct Source {
+    SDL_AudioFormat format = 0;
+    bool widen24 = false;
+};
+
+bool sourceFor(const WaveFormat& f, Source* source, std::string* why) {
+    const uint16_t tag = f.formatTag == kFormatExtensible ? f.subFormat : f.formatTag;
+    if (f.formatTag == kFormatExtensible && tag != kFormatPcm && tag != kFormatFloat) {
+        *why = "the extensible format's sub-format is neither PCM nor float";
+        return false;
+    }
+    if (tag == kFormatPcm) {
+        switch (f.bitsPerSample) {
+        case 8: *source = {AUDIO_U8, false}; return true;
+        case 16: *source = {AUDIO_S16LSB, false}; return true;
+        case 24: *source = {AUDIO_S32LSB, true}; return true;
+        case 32: *source = {AUDIO_S32LSB, false}; return true;
+        }
+        *why = std::to_string(f.bitsPerSample) + "-bit PCM samples are not supported (8, 16, 24 or 32)";
+        return false;
+    }
+    if (tag == kFormatFloat) {
+        if (f.bitsPerSample == 32) {
+            *source = {AUDIO_F32LSB, false};
+            return true;
+        }
+        *why = std::to_string(f.bitsPerSample) + "-bit float samples are not supported (32)";
+        return false;
+    }
+    *why = "format tag " + std::to_string(f.formatTag) + " is neither PCM nor float";
+    return false;
 }
 
-}  // namespace
-
-OutputState openOutput() {
-    Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    if (o.state != OutputState::Closed) return o.state;
-
-    std::string message;
-    const std::string wanted = requestedDriver();
-    std::string reason;
-    bool opened = tryOpen(&reason);
-    if (!opened) {
-        message = "cannot open the default output device (driver \"" + wanted + "\"): " + reason;
-        // SDL does not fall back by itself: start over on the dummy driver.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        std::string dummyReason;
-        opened = tryOpen(&dummyReason);
-        if (!opened) message += "; the dummy driver failed too: " + dummyReason;
+// Little-endian 24-bit samples to 32-bit ones with the same top bytes, so that the 16-bit
+// output keeps the sample's top 16 bits as it does for 32-bit input. Runs from the back, so
+// in and out may share the buffer.
+void widen24(uint8_t* data, size_t samples) {
+    for (size_t i = samples; i-- > 0;) {
+        const uint8_t* in = data + i * 3;
+        uint8_t* out = data + i * 4;
+        const uint8_t b0 = in[0], b1 = in[1], b2 = in[2];
+        out[0] = 0;
+        out[1] = b0;
+        out[2] = b1;
+        out[3] = b2;
     }
+}
+
+// Needs output().mutex held.
+void settle(bool opened, std::string message) {
+    Output& o = output();
     if (opened) {
         o.mixerOpen = true;
         o.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
@@ -146,12 +193,56 @@ OutputState openOutput() {
         std::fflush(stderr);
         o.toldSilent = true;
     }
-    return o.state;
+}
+
+std::string requestedDriver() {
+    const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return hint && *hint ? hint : "default";
+}
+
+}  // namespace
+
+OutputState openOutput() {
+    std::unique_lock<std::mutex> lock = lockSettled();
+    Output& o = output();
+    if (o.state != OutputState::Closed) return o.state;
+
+    const std::string wanted = requestedDriver();
+    std::string reason;
+    bool initialised = false;
+    if (tryOpen(&reason, &initialised)) {
+        settle(true, "");
+        return o.state;
+    }
+    std::string message = "cannot open the default output device (driver \"" + wanted + "\"): " + reason;
+    // SDL does not fall back by itself: the failed driver is quit and the dummy one opened.
+    // Quitting can take a tenth of a second (ALSA's device watcher wakes ten times a second),
+    // so it runs on a thread of its own: the output is silent either way, and every call that
+    // reports or plays waits for it to settle.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    o.state = OutputState::Silent;
+    o.fallingBack = true;
+    std::thread([initialised, message = std::move(message)]() mutable {
+        Output& out = output();
+        std::lock_guard<std::mutex> held(out.mutex);
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::string dummyReason;
+        bool dummyInitialised = false;
+        const bool opened = tryOpen(&dummyReason, &dummyInitialised);
+        if (!opened) {
+            if (dummyInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            message += "; the dummy driver failed too: " + dummyReason;
+        }
+        settle(opened, std::move(message));
+        out.fallingBack = false;
+        out.settled.notify_all();
+    }).detach();
+    return OutputState::Silent;
 }
 
 void closeOutput() {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     if (o.mixerOpen) {
         Mix_HaltChannel(-1);
         Mix_SetPostMix(nullptr, nullptr);
@@ -167,8 +258,8 @@ void closeOutput() {
 }
 
 OutputInfo outputInfo() {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     OutputInfo info;
     info.state = o.state;
     info.driver = o.driver;
@@ -183,8 +274,8 @@ void setOutputTap(OutputTap newTap) {
 }
 
 BufferCounts bufferCounts() {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     BufferCounts counts;
     counts.alive = static_cast<int>(o.buffers.size());
     for (const SoundBuffer::State* s : o.buffers)
@@ -198,11 +289,14 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
         if (error) *error = why;
         return std::unique_ptr<SoundBuffer>();
     };
-    if (format.formatTag != kFormatPcm && format.formatTag != kFormatExtensible)
-        return fail("format tag " + std::to_string(format.formatTag) + " is not PCM");
-    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
-        return fail(std::to_string(format.bitsPerSample) + "-bit samples are not supported (8 or 16)");
+    Source source;
+    std::string why;
+    if (!sourceFor(format, &source, &why)) return fail(why);
     if (format.channels == 0) return fail("the format has no channels");
+    // The output is stereo and SDL would mix more channels down, but a file of three or more
+    // channels was never made for this game: refused, as a device of its own would refuse it.
+    if (format.channels > 2)
+        return fail(std::to_string(format.channels) + " channels are not supported (1 or 2)");
     const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
     if (format.blockAlign != frameBytes)
         return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
@@ -214,19 +308,21 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
     if (wholeBytes == 0) return fail("the sample holds no whole frame");
 
     auto state = std::make_unique<State>();
-    const SDL_AudioFormat source = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    if (SDL_BuildAudioCVT(&state->cvt, source, static_cast<Uint8>(format.channels),
+    state->widen24 = source.widen24;
+    if (SDL_BuildAudioCVT(&state->cvt, source.format, static_cast<Uint8>(format.channels),
                           static_cast<int>(format.samplesPerSecond), kFormat, kChannels,
                           kRate) < 0)
         return fail(std::string("cannot convert ") + std::to_string(format.channels) +
                     " channels at " + std::to_string(format.samplesPerSecond) +
                     " Hz to the output: " + SDL_GetError());
-    const uint64_t working = uint64_t{wholeBytes} * static_cast<uint64_t>(state->cvt.len_mult);
+    // What cvt reads: 24-bit samples take four bytes each once widened.
+    const uint64_t cvtBytes = source.widen24 ? uint64_t{wholeBytes} / 3 * 4 : wholeBytes;
+    const uint64_t working = cvtBytes * static_cast<uint64_t>(state->cvt.len_mult);
     if (working > kMaxWorkingBytes)
         return fail("the converted sample would need " + std::to_string(working) + " bytes");
     state->sampleBytes = wholeBytes;
     state->declaredBytes = sampleBytes;
-    const double converted = static_cast<double>(wholeBytes) * state->cvt.len_ratio;
+    const double converted = static_cast<double>(cvtBytes) * state->cvt.len_ratio;
     const size_t frames = static_cast<size_t>(converted) / kFrameBytes;
     state->samples.assign(frames * kFrameBytes, 0);  // signed 16-bit silence
     state->chunk.allocated = 0;
@@ -260,11 +356,13 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
                      std::to_string(s.declaredBytes);
         return false;
     }
-    std::vector<uint8_t> work(static_cast<size_t>(s.sampleBytes) * s.cvt.len_mult);
+    const size_t cvtBytes = s.widen24 ? size_t{s.sampleBytes} / 3 * 4 : s.sampleBytes;
+    std::vector<uint8_t> work(cvtBytes * s.cvt.len_mult);
     std::memcpy(work.data(), samples, s.sampleBytes);
+    if (s.widen24) widen24(work.data(), s.sampleBytes / 3);
     SDL_AudioCVT cvt = s.cvt;
     cvt.buf = work.data();
-    cvt.len = static_cast<int>(s.sampleBytes);
+    cvt.len = static_cast<int>(cvtBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         if (error) *error = std::string("conversion failed: ") + SDL_GetError();
         return false;
@@ -291,8 +389,8 @@ void SoundBuffer::rewind() {
 }
 
 void SoundBuffer::play(bool looping) {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     if (!o.mixerOpen) return;  // never touch an output that is not open
     State& s = *state_;
     takeChannel(s);

@@ -10,6 +10,8 @@
 
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
+#include "platform/Gfx.h"
+#include "platform/Platform.h"
 #include "support/Support.h"
 
 namespace {
@@ -262,33 +264,59 @@ TEST(Gfx, APictureBeyondTheTextureLimitIsRefusedWithItsFileAndSize) {
     engine.frame();
 }
 
-TEST(Gfx, ACaptureOfAWindowOfAnotherSizeIsTheSame800By600Picture) {
-    writeTexelNames();
-    auto scene = [](HeadlessEngine& engine) {
-        const brindle::Vec2 corners[] = {{-392, 292}, {392, 292}, {-392, -292}, {392, -292}, {0, 0}};
-        for (const brindle::Vec2& p : corners) {
-            Sprite* s = Sprite::create("test/gfx-texels.png");
-            s->position = p;
-            engine.scene().addChild(s);
-        }
-    };
-    std::vector<uint32_t> reference;
+// A device of its own on a window of the given client size: the same textured quads near
+// the corners and in the middle, captured.
+std::vector<uint32_t> captureOnWindowOf(int width, int height, int* capturedWidth, int* capturedHeight) {
+    std::string error;
+    EXPECT_TRUE(platform::startUp({true}, &error)) << error;
+    std::vector<uint32_t> frame;
     {
-        HeadlessEngine engine;
-        scene(engine);
-        reference = engine.render();
-        ASSERT_EQ(reference.size(), 800u * 600u);
+        auto window = platform::Window::create("gfx test", width, height, &error);
+        EXPECT_TRUE(window) << error;
+        if (!window) return frame;
+        auto device = platform::gfx::Device::create(*window, {true}, &error);
+        EXPECT_TRUE(device) << error;
+        if (!device) return frame;
+        auto texture = device->createTexture(16, 16);
+        std::vector<uint32_t> texels(256);
+        for (int i = 0; i < 256; ++i) texels[i] = 0xFF000000u | (i % 16 * 16u) << 16 | (i / 16 * 16u) << 8 | 0x40;
+        texture->update(texels.data(), 16);
+        device->setCapture(true);
+        device->clear(0xFF000000);
+        device->setTexture(texture.get());
+        device->setCullMode(platform::gfx::CullMode::None);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{784, 0}, std::pair{0, 584}, std::pair{784, 584},
+                            std::pair{390, 291}}) {
+            const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
+            const platform::gfx::ScreenVertex quad[6] = {
+                {l, t, 0, 1, 0xFFFFFFFF, 0, 0},           {l + 16, t, 0, 1, 0xFFFFFFFF, 1, 0},
+                {l, t + 16, 0, 1, 0xFFFFFFFF, 0, 1},      {l + 16, t + 16, 0, 1, 0xFFFFFFFF, 1, 1},
+                {l, t + 16, 0, 1, 0xFFFFFFFF, 0, 1},      {l + 16, t, 0, 1, 0xFFFFFFFF, 1, 0}};
+            device->drawScreen(platform::gfx::Primitive::TriangleList, quad, 2);
+        }
+        device->present();
+        frame = device->capturedFrame();
+        *capturedWidth = device->capturedWidth();
+        *capturedHeight = device->capturedHeight();
     }
-    for (auto [w, h] : {std::pair{1000, 700}, std::pair{640, 600}, std::pair{1200, 900}}) {
-        HeadlessEngine engine(nullptr, 1, w, h);
-        scene(engine);
-        const auto& f = engine.render();
-        EXPECT_EQ(brindle::device->capturedWidth(), 800) << w << "x" << h;
-        EXPECT_EQ(brindle::device->capturedHeight(), 600) << w << "x" << h;
-        ASSERT_EQ(f.size(), reference.size()) << w << "x" << h;
+    platform::shutDown();
+    return frame;
+}
+
+TEST(Gfx, ACaptureOfAWindowOfAnotherSizeIsTheSame800By600Picture) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> reference = captureOnWindowOf(800, 600, &w, &h);
+    ASSERT_EQ(reference.size(), 800u * 600u);
+    EXPECT_EQ(reference[0], 0xFF000040u);               // texel (0, 0) at the top-left pixel
+    EXPECT_EQ(reference[599 * 800 + 799], 0xFFF0F040u);  // texel (15, 15) at the bottom-right one
+    for (auto [width, height] : {std::pair{1000, 700}, std::pair{640, 600}, std::pair{1200, 900}}) {
+        const std::vector<uint32_t> f = captureOnWindowOf(width, height, &w, &h);
+        EXPECT_EQ(w, 800) << width << "x" << height;
+        EXPECT_EQ(h, 600) << width << "x" << height;
+        ASSERT_EQ(f.size(), reference.size()) << width << "x" << height;
         size_t differing = 0;
         for (size_t i = 0; i < f.size(); ++i) differing += f[i] != reference[i];
-        EXPECT_EQ(differing, 0u) << w << "x" << h;
+        EXPECT_EQ(differing, 0u) << width << "x" << height;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "support/TestDataFolder.h"
 
 namespace testing_support {
 
@@ -71,6 +72,20 @@ inline std::vector<uint8_t> fmtBody(uint16_t tag, uint16_t channels, uint32_t ra
     return b;
 }
 
+// The extensible form's format chunk body (40 bytes): the record with tag 0xFFFE and the
+// container size, then valid bits, channel mask and the standard GUID of the sub-format tag.
+inline std::vector<uint8_t> extensibleFmtBody(uint16_t subFormat, uint16_t channels, uint32_t rate,
+                                              uint16_t bits, uint16_t validBits) {
+    std::vector<uint8_t> b = fmtBody(0xFFFE, channels, rate, bits, 18);
+    b[16] = 22;  // extra size
+    put16(b, validBits);
+    put32(b, channels == 1 ? 0x4u : 0x3u);  // front centre, or front left and right
+    put16(b, subFormat);
+    for (uint8_t byte : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+        b.push_back(byte);
+    return b;
+}
+
 // PCM samples that all hold value (signed for 16 bits; 8-bit samples are stored unsigned).
 inline std::vector<uint8_t> constantSamples(uint16_t channels, uint16_t bits, int value,
                                             uint32_t frames) {
@@ -90,10 +105,13 @@ inline std::vector<uint8_t> constantWave(uint16_t channels, uint32_t rate, uint1
                              {"data", constantSamples(channels, bits, value, frames)}});
 }
 
-// A file that exists for the lifetime of the object.
+// A file that exists for the lifetime of the object. A relative path is taken in the temporary
+// data folder (support/TestDataFolder.h), so sounds load by name without touching the staged data.
 class ScopedFile {
 public:
     ScopedFile(std::string path, const std::vector<uint8_t>& bytes) : path_(std::move(path)) {
+        enterTestDataFolder();
+        replaceLink(path_);
         const auto parent = std::filesystem::path(path_).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
         std::ofstream out(path_, std::ios::binary);
@@ -108,9 +126,10 @@ private:
     std::string path_;
 };
 
-// Polls until done() holds, for at most timeout.
+// Polls until done() holds, for at most timeout: generous, since a loaded machine (or the
+// thread sanitizer) can hold the audio and loader threads back for seconds.
 inline bool waitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

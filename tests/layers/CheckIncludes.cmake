@@ -1,0 +1,78 @@
+# The layers test: every #include in platform/, engine/, game/, app/ and tools/ stays inside the
+# folders its layer may see (platform <- engine <- game <- app <- tools), takes no "../" way
+# round the include roots, and only platform/ names SDL, FreeType, fontconfig or Windows
+# headers. The include roots make a forbidden include fail the build; this also covers headers
+# no source includes yet and relative paths, which the roots cannot see.
+#
+#   cmake -DSOURCE_DIR=<repository> -P CheckIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(visible_platform platform)
+set(visible_engine platform engine)
+set(visible_game platform engine game)
+set(visible_app platform engine game app)
+set(visible_tools platform engine game app tools)
+set(system_headers "^(SDL|SDL2/|ft2build|freetype/|fontconfig/|windows\\.h|d3d|dinput|dsound|mmsystem|wincodec)")
+
+set(faults "")
+set(checked 0)
+foreach(layer platform engine game app tools)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.h")
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+    get_filename_component(folder "${file}" DIRECTORY)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+      math(EXPR checked "${checked} + 1")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+      if(line MATCHES "include[ \t]*<")
+        if(NOT layer STREQUAL "platform" AND header MATCHES "${system_headers}")
+          string(APPEND faults "${name}: <${header}> belongs to platform/ alone\n")
+        endif()
+        continue()
+      endif()
+      if(header MATCHES "(^|/)\\.\\.(/|$)")
+        string(APPEND faults "${name}: \"${header}\" climbs out with ../\n")
+        continue()
+      endif()
+      if(NOT header MATCHES "/")
+        if(NOT EXISTS "${folder}/${header}")
+          string(APPEND faults "${name}: \"${header}\" is not beside it; name it from its layer folder\n")
+        endif()
+        continue()
+      endif()
+      string(REGEX REPLACE "/.*$" "" top "${header}")
+      if(top IN_LIST visible_${layer})
+        if(NOT EXISTS "${SOURCE_DIR}/${header}" AND NOT EXISTS "${folder}/${header}")
+          string(APPEND faults "${name}: \"${header}\" does not exist\n")
+        endif()
+      elseif(NOT EXISTS "${folder}/${header}")
+        string(APPEND faults "${name}: \"${header}\" is above the ${layer} layer (it sees ${visible_${layer}})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# bench/ sees every layer and the tests' support; of its files only the raw baselines in
+# bench/raw/, which measure SDL, FreeType and fontconfig without the engine, may name their
+# headers.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${SOURCE_DIR}/bench/*.cpp" "${SOURCE_DIR}/bench/*.h")
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+  if(name MATCHES "^bench/raw/")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+  foreach(line IN LISTS lines)
+    math(EXPR checked "${checked} + 1")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*$" "\\1" header "${line}")
+    if(header MATCHES "${system_headers}")
+      string(APPEND faults "${name}: <${header}> belongs to platform/ and bench/raw/ alone\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "layer faults:\n${faults}")
+endif()
+message(STATUS "${checked} includes checked, every one inside its layer")
