@@ -200,8 +200,6 @@ struct Device::Batch {
               SDL_Color colour, float sdlWidth, float sdlHeight);
 };
 
-Device::Device(void* renderer) : renderer_(renderer), batch_(std::make_unique<Batch>()) {}
-
 std::unique_ptr<Device> Device::create(Window& window, const Options& options,
                                        std::string* error) {
     SDL_Window* w = static_cast<SDL_Window*>(window.handle());
@@ -224,6 +222,7 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
         }
         SDL_RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
         std::unique_ptr<Device> device(new Device(r));
+        device->batch_ = new Batch;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) == 0) {
             device->rendererName_ = info.name;
@@ -250,7 +249,7 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
 }
 
 Device::~Device() {
-    batch_->indices.clear();
+    delete batch_;
     if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
     SDL_DestroyRenderer(sdl(renderer_));
 }
@@ -260,17 +259,6 @@ void Device::setTransform(TransformState state, const glm::mat4& matrix) {
     if (std::memcmp(&slot, &matrix, sizeof(glm::mat4)) == 0) return;
     slot = matrix;
     combinedDirty_ = true;
-}
-
-void Device::setRasterizing(bool enabled) {
-    if (enabled == rasterizing_) return;
-    flush();
-    rasterizing_ = enabled;
-}
-
-void Device::setBatching(bool enabled) {
-    flush();
-    batching_ = enabled;
 }
 
 void Device::flush() {
