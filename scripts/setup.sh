@@ -99,10 +99,11 @@ mimosa_install_packages() {
   apt-get install -y --no-install-recommends $missing >/dev/null
 }
 
-# The build tool's progress lines, left out of the output; everything else (warnings, the
-# compiler's errors) passes. Never fails, so the build's own status is the pipeline's.
+# The build tool's progress lines ("[ 40%] ..."), left out of the output; everything else (the
+# warnings, the compiler's errors, cmake's messages) passes. Never fails, so the build's own status
+# is the pipeline's.
 mimosa_quiet_progress() {
-  grep -vE '^\[ *[0-9]+%\] (Built|Building|Linking|Generating)|^Consolidate|^Scanning|^g?make\[[0-9]+\]: (Entering|Leaving) directory' || true
+  grep -vE '^\[ *[0-9]+%\] |^Consolidate|^Scanning|^g?make\[[0-9]+\]: (Entering|Leaving) directory' || true
 }
 
 # mimosa_build PRESET [TARGET...]: configure once, then let the build tool decide what is
