@@ -10,7 +10,7 @@ mimosa_build default
 mkdir -p docs
 data_home=$(mktemp -d)
 trap 'rm -rf "$data_home"' EXIT
-capture() { XDG_DATA_HOME="$data_home" build/mimosa-capture --data build --seed 1 --press 1:f3 "$@" >/dev/null 2>&1; }
+capture() { XDG_DATA_HOME="$data_home" build/mimosa-capture --seed 1 --press 1:f3 "$@" >/dev/null 2>&1; }
 capture --frames 404 --press 100:space --press 130:space --press 400:z \
   --shot 60:docs/title.png --shot 404:docs/play.png
 # 32 ms frames: the hearts are gone by frame 660, and the text is typed out by 720.

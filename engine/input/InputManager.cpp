@@ -58,8 +58,8 @@ bool Mouse::setUp(platform::Window* w) {
 
 void Mouse::update() {
     std::memset(buttonPressed, 0, sizeof buttonPressed);
-    // Without a known cursor (none has been over the window yet; never headless) the
-    // position stays where it is, the centre at first.
+    // Without a known cursor (headless, before any scripted motion) the position stays
+    // where it is, the centre at first.
     int newX = x, newY = y;
     pin::cursorPosition(&newX, &newY);
     previousX = x;

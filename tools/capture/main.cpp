@@ -15,6 +15,7 @@
 
 #include "app/Shell.h"
 #include "engine/scene/Inspector.h"
+#include "engine/shell/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Image.h"
@@ -119,7 +120,9 @@ public:
 
     void beforeFrame(int frame) override {
         clock_.advance(options_.frameMs);
-        brindle::device->setCapture(options_.shots.count(frame) > 0);
+        const bool shot = options_.shots.count(frame) > 0;
+        brindle::device->setCapture(shot);
+        brindle::device->setRasterizing(shot);  // the frames nobody keeps skip the rasteriser
     }
 
     // A key pressed for frame F goes down before F's input update and up before F+1's, as SDL
@@ -184,14 +187,10 @@ int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     makeAbsolute(options.shots);
     makeAbsolute(options.dumps);
-    if (!options.data.empty()) {
-        std::error_code ec;
-        std::filesystem::current_path(options.data, ec);
-        if (ec) {
-            std::fprintf(stderr, "mimosa-capture: cannot use the data folder %s: %s\n",
-                         options.data.c_str(), ec.message().c_str());
-            return 2;
-        }
+    std::string error;
+    if (!brindle::enterDataFolder(options.data, &error)) {
+        std::fprintf(stderr, "mimosa-capture: %s\n", error.c_str());
+        return 2;
     }
 
     // The input manager looks for a controller once, at start-up.
