@@ -23,6 +23,10 @@ struct State {
     bool timerPeriod = false;
     bool classRegistered = false;
     HWND window = nullptr;
+    // The windowed frame to go back to when fullscreen ends.
+    bool fullscreen = false;
+    LONG_PTR windowedStyle = 0;
+    RECT windowedRect{};
 } gState;
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -169,6 +173,35 @@ void Window::show() {
     ShowWindow(static_cast<HWND>(window_), SW_SHOWDEFAULT);
     UpdateWindow(static_cast<HWND>(window_));
 }
+
+bool Window::setFullscreen(bool on, std::string* error) {
+    HWND hwnd = static_cast<HWND>(window_);
+    if (on == gState.fullscreen) return true;
+    if (on) {
+        // Borderless over the whole monitor, the usual fullscreen of a windowed program.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            if (error) *error = "cannot read the monitor's size: " + win32::describeError(HRESULT_FROM_WIN32(GetLastError()));
+            return false;
+        }
+        gState.windowedStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        GetWindowRect(hwnd, &gState.windowedRect);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, (gState.windowedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
+    } else {
+        SetWindowLongPtrW(hwnd, GWL_STYLE, gState.windowedStyle);
+        const RECT& r = gState.windowedRect;
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_NOZORDER);
+    }
+    gState.fullscreen = on;
+    return true;
+}
+
+bool Window::fullscreen() const { return gState.fullscreen; }
 
 void Window::clientSize(int* width, int* height) const {
     RECT r{};
