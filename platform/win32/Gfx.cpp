@@ -421,4 +421,6 @@ void Device::present() {
     s.device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+void Device::flush() {}  // every draw reaches the device at once
+
 }  // namespace platform::gfx
