@@ -65,6 +65,7 @@ int runApplication(const RunOptions& options) {
             inputManager->keyboard.update();
             inputManager->mouse.update();
             inputManager->gamepad.update();
+            inputManager->handleWindowKeys();
         }
         engineContext->tick();
         renderFrame();

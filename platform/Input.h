@@ -84,8 +84,10 @@ bool read(Device device, Event* event);
 // Events lost to a full queue since start.
 uint64_t droppedEvents(Device device);
 
-// The cursor in client pixels of the window, unclamped (it can lie outside while a button
-// is held). False while no pointer has been over the window yet: headless there is never one.
+// The cursor in client pixels of the window, unclamped: the system cursor's position less
+// the window's, wherever the cursor is, from the first frame on. Where the video driver has
+// no system pointer (dummy, offscreen: headless), the position the last motion event gave,
+// and false until one came.
 bool cursorPosition(int* x, int* y);
 
 // The DIK_ code of a key SDL knows by this name ("space", "z", "Left Shift"), or -1 when

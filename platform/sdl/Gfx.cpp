@@ -191,7 +191,7 @@ struct Device::Batch {
     std::vector<SDL_Vertex> polygon, clipped, pieces;
 
     bool addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
-                      const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool linear, bool alphaBlend,
+                      const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool alphaBlend,
                       float texelsWide, float texelsHigh, float sdlWidth, float sdlHeight);
 };
 
@@ -509,7 +509,7 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
         const SDL_Vertex& v2 = b.projected[b.kept[k + 2]];
         if (k + 6 <= kept &&
             b.addRectangle(a, v1, v2, b.projected[b.kept[k + 3]], b.projected[b.kept[k + 4]],
-                           b.projected[b.kept[k + 5]], tex != nullptr, filter_ == Filter::Linear, alphaBlend_,
+                           b.projected[b.kept[k + 5]], tex != nullptr, alphaBlend_,
                            static_cast<float>(levelWidth), static_cast<float>(levelHeight), sdlWidth,
                            sdlHeight)) {
             ++stats_.rectangles;
@@ -522,13 +522,12 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
 }
 
 // Two triangles that share a diagonal and make an upright rectangle, in one colour, showing
-// the texture at its own size and the right way round (possibly mirrored), go to SDL as one
-// rectangle copy: corners in the order A, B, C | A, C, D that SDL's software renderer copies,
+// whole texels the right way round (possibly mirrored), go to SDL as one rectangle copy: corners in the order A, B, C | A, C, D that SDL's software renderer copies,
 // placed on the pixels Direct3D's rule covers (a pixel whose centre lies on the left or top
 // edge is in, one on the right or bottom edge is out), so that tiles meet without seams.
 bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                                  const SDL_Vertex& d, const SDL_Vertex& e, const SDL_Vertex& f,
-                                 bool textured, bool linear, bool alphaBlend, float texelsWide, float texelsHigh,
+                                 bool textured, bool alphaBlend, float texelsWide, float texelsHigh,
                                  float sdlWidth, float sdlHeight) {
     // The second triangle holds two corners of the first: those two are the diagonal.
     const SDL_Vertex* first[3] = {&a, &b, &c};
@@ -578,9 +577,10 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
     }
     float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
     if (textured) {
-        // u along x only, v along y only, starting on a whole texel; sampled nearest, one
-        // texel a pixel (SDL's nearest stretch and the triangle filler pick different texels),
-        // linearly at any scale (the triangle filler does not filter, SDL's stretch does).
+        // u along x only, v along y only, from a whole texel to a whole texel. Scaled, SDL
+        // samples texels as if the edges sat on the pixel boundaries Direct3D's rule puts
+        // them on: within half a pixel of Direct3D's sample positions, which any driver's
+        // snapping may move as far.
         for (const SDL_Vertex* v : corners) {
             const SDL_Vertex& row = v->position.x == x0 ? *tl : *br;
             const SDL_Vertex& column = v->position.y == y0 ? *tl : *br;
@@ -589,9 +589,6 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
         uLeft = tl->tex_coord.x * texelsWide, uRight = br->tex_coord.x * texelsWide;
         vTop = tl->tex_coord.y * texelsHigh, vBottom = br->tex_coord.y * texelsHigh;
         constexpr float kExact = 1.0f / 64.0f;
-        if (!linear && (std::fabs(std::fabs(uRight - uLeft) - (x1 - x0)) > kExact ||
-                        std::fabs(std::fabs(vBottom - vTop) - (y1 - y0)) > kExact))
-            return false;
         const float ul = std::round(uLeft), ur = std::round(uRight), vt = std::round(vTop), vb = std::round(vBottom);
         if (std::fabs(ul - uLeft) > kExact || std::fabs(ur - uRight) > kExact ||
             std::fabs(vt - vTop) > kExact || std::fabs(vb - vBottom) > kExact)
@@ -601,10 +598,6 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
         uLeft = ul - cu * texelsWide, uRight = ur - cu * texelsWide;
         vTop = vt - cv * texelsHigh, vBottom = vb - cv * texelsHigh;
         if (std::max(uLeft, uRight) > texelsWide || std::max(vTop, vBottom) > texelsHigh) return false;
-        // The pixels covered need not be as many as the texels: a quad whose width is whole
-        // but whose edges sit on pixel centres covers one more or fewer; then triangles.
-        if (!linear && (right - left != std::fabs(uRight - uLeft) || bottom - top != std::fabs(vBottom - vTop)))
-            return false;
         if (uRight == uLeft || vBottom == vTop) return false;
     } else if (colour.a != 255 && !alphaBlend) {
         return false;  // SDL fills rectangles blended

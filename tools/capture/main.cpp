@@ -36,6 +36,21 @@ struct Options {
     std::multimap<int, std::string> presses, shots, dumps;
 };
 
+// Controller inputs by name, played on a virtual controller attached before start-up:
+// pad-a, pad-b, pad-x, pad-y (buttons 0 to 3) and pad-up, pad-down, pad-left, pad-right (the hat).
+int padInput(const std::string& name) {
+    static const char* const kNames[] = {"pad-a", "pad-b", "pad-x", "pad-y", "pad-up", "pad-right", "pad-down", "pad-left"};
+    for (int i = 0; i < 8; ++i)
+        if (name == kNames[i]) return i;
+    return -1;
+}
+
+bool pressPad(int input, bool down) {
+    if (input < 4) platform::input::setVirtualJoystickButton(input, down);
+    else platform::input::setVirtualJoystickHat(down ? (input - 4) * 9000 : -1);
+    return true;
+}
+
 [[noreturn]] void usageError(const std::string& what) {
     std::fprintf(stderr, "mimosa-capture: %s\n%s\n", what.c_str(), kUsage);
     std::exit(2);
@@ -81,8 +96,8 @@ Options parse(int argc, char** argv) {
             o.data = value;
         } else if (option == "--press") {
             auto press = parseFrameArgument(option, value);
-            if (platform::input::keyCodeForName(press.second.c_str()) < 0) {
-                std::fprintf(stderr, "mimosa-capture: unknown key \"%s\" in --press %s (SDL key names: space, z, left, return, ...)\n",
+            if (padInput(press.second) < 0 && platform::input::keyCodeForName(press.second.c_str()) < 0) {
+                std::fprintf(stderr, "mimosa-capture: unknown key \"%s\" in --press %s (SDL key names: space, z, left, return, ...; pad-a, pad-b, pad-x, pad-y, pad-up, pad-down, pad-left, pad-right)\n",
                              press.second.c_str(), value.c_str());
                 std::exit(2);
             }
@@ -149,6 +164,7 @@ private:
     }
 
     bool inject(const std::string& key, bool down) {
+        if (padInput(key) >= 0) return pressPad(padInput(key), down);
         if (platform::input::injectKey(key.c_str(), down)) return true;
         fail("cannot press the key " + key);
         return false;
@@ -176,6 +192,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mimosa-capture: %s\n", error.c_str());
         return 2;
     }
+
+    // The input manager looks for a controller once, at start-up.
+    for (const auto& [frame, key] : options.presses)
+        if (padInput(key) >= 0 && !platform::input::attachVirtualJoystick()) {
+            std::fprintf(stderr, "mimosa-capture: cannot attach the virtual controller for --press %d:%s\n", frame, key.c_str());
+            return 2;
+        }
 
     platform::SimulatedClock clock;
     CaptureHooks hooks(options, clock);
