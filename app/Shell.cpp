@@ -105,6 +105,9 @@ int runApplication(const RunOptions& options) {
     std::string textureError;
     defaultTexture = device->loadTexture("texture/default.png", &info, &textureError).release();
     window->show();
+    if (!info.warning.empty())
+        std::fprintf(stderr, "texture: \"texture/default.png\": %s; the game goes on with what was read\n",
+                     info.warning.c_str());
     if (!textureError.empty()) {
         std::fprintf(stderr, "texture: cannot load \"texture/default.png\": %s\n", textureError.c_str());
         reportFatal("main", 77, "エラー");

@@ -10,6 +10,7 @@ MIMOSA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xdotool imagemagick python3
+  xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
 )
 
 mimosa_missing_packages() {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/sdl/PictureFile.h"
 
 namespace platform::gfx {
 namespace {
@@ -298,10 +299,12 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info,
                                              std::string* error) {
     ImageInfo found;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string reason;
+    SDL_Surface* loaded = image::detail::loadSurface(path, &reason, &found.warning);
     SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (!surface) {
-        if (error) *error = loaded ? SDL_GetError() : IMG_GetError();
+        if (error) *error = loaded ? SDL_GetError() : reason;
+        found.warning.clear();
         if (loaded) SDL_FreeSurface(loaded);
         if (info) *info = found;
         return createTexture(1, 1);
