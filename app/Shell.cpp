@@ -1,63 +1,23 @@
-// Start-up, the paced frame loop and shutdown; device set-up and frame rendering.
+// The paced frame loop between the engine's start-up and shut-down.
 #include "app/Shell.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "app/Fatal.h"
 #include "engine/core/EngineContext.h"
-#include "engine/core/Object.h"
 #include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
-#include "engine/scene/Scene.h"
-#include "platform/Audio.h"
+#include "engine/shell/Device.h"
+#include "engine/shell/Runtime.h"
+#include "platform/Platform.h"
 
 namespace brindle {
 
-platform::Window* mainWindow = nullptr;
-platform::gfx::Texture* defaultTexture = nullptr;
-platform::gfx::Device* device = nullptr;
-
 namespace {
 
-constexpr uint32_t kClearColor = 0xFF000000;
 constexpr uint32_t kFramePeriodMs = 16;
 constexpr uint32_t kRateTextColor = 0xFF0000FF;  // opaque blue
 
-void showDeviceError(const std::string& reason) {
-    if (!reason.empty()) std::fprintf(stderr, "graphics: %s\n", reason.c_str());
-    platform::showMessageBox("Surface Error", "Create Device Error");
-}
-
 }  // namespace
-
-int createDevice(platform::Window& window, bool softwareOnly) {
-    std::string error;
-    auto created = platform::gfx::Device::create(window, {softwareOnly}, &error);
-    if (!created) {
-        showDeviceError(error);
-        return -1;
-    }
-    device = created.release();
-    return 0;
-}
-
-void releaseDevice() {
-    delete device;
-    device = nullptr;
-}
-
-void renderFrame() {
-    if (!device) return;
-    device->clear(kClearColor);
-    device->beginScene();
-    device->setTexture(defaultTexture);
-    if (engineContext && engineContext->currentScene) engineContext->currentScene->drawTree();
-    debugTextDraw();
-    device->endScene();
-    device->present();
-    debugTextReset();
-}
 
 float FrameTimer::tick(platform::Clock& clock) {
     for (int i = 9; i > 0; --i) durations_[i] = durations_[i - 1];
@@ -83,40 +43,7 @@ int FrameTimer::wholeFramesPerSecond() const {
 }
 
 int runApplication(const RunOptions& options) {
-    std::string error;
-    if (!platform::startUp({options.headless}, &error)) {
-        showDeviceError(error);
-        return 1;
-    }
-    auto window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
-                                           platform::gfx::kScreenHeight, &error);
-    if (!window) {
-        showDeviceError(error);
-        platform::shutDown();
-        return 1;
-    }
-    if (createDevice(*window, options.headless) < 0) {
-        platform::shutDown();
-        return 1;
-    }
-    mainWindow = window.get();
-
-    platform::gfx::ImageInfo info;
-    std::string textureError;
-    defaultTexture = device->loadTexture("texture/default.png", &info, &textureError).release();
-    window->show();
-    if (!info.warning.empty())
-        std::fprintf(stderr, "texture: \"texture/default.png\": %s; the game goes on with what was read\n",
-                     info.warning.c_str());
-    if (!textureError.empty()) {
-        std::fprintf(stderr, "texture: cannot load \"texture/default.png\": %s\n", textureError.c_str());
-        reportFatal("main", 77, "エラー");
-    }
-
-    createInputManager(mainWindow);
-    debugTextInit();
-    platform::audio::openOutput();  // silent, and said so once, without a device
-    startEngine({options.createFirstScene, options.seed});
+    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed})) return 1;
 
     platform::RealClock realClock;
     platform::Clock& clock = options.clock ? *options.clock : realClock;
@@ -143,16 +70,7 @@ int runApplication(const RunOptions& options) {
         if (hooks.stopAfter(frame)) break;
     }
 
-    destroyRootGameObject();
-    stopEngine();
-    platform::audio::closeOutput();  // after every buffer the engine held is gone
-    defaultTexture = nullptr;  // deleted with the "default" texture entry
-    debugTextShutdown();
-    destroyInputManager();
-    releaseDevice();
-    mainWindow = nullptr;
-    window.reset();
-    platform::shutDown();
+    closeRuntime();
     return 0;
 }
 

@@ -1,6 +1,6 @@
-// The application shell: the process-wide window, device and default sheet, device set-up
-// and frame rendering, the frame timer and the start-up / frame loop / shutdown sequence
-// that both mimosa-rush and mimosa-capture run.
+// The program's frame loop: the frame timer, the points where a driver joins the loop and
+// runApplication, which both mimosa-rush and mimosa-capture run between the engine's
+// start-up and shut-down pair (engine/shell/Runtime.h).
 #pragma once
 
 #include <cstdint>
@@ -9,22 +9,10 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "platform/Gfx.h"
-#include "platform/Platform.h"
 
 namespace brindle {
 
 class Scene;
-
-extern platform::Window* mainWindow;
-extern platform::gfx::Texture* defaultTexture;  // taken over by the "default" texture entry
-extern platform::gfx::Device* device;
-
-// 0 on success; -1 when no renderer could be made ("Create Device Error" already shown).
-int createDevice(platform::Window& window, bool softwareOnly);
-void releaseDevice();
-// Clears, draws the current scene and the debug text, presents.
-void renderFrame();
 
 // The frame timer: a ring of the last ten durations (ms, newest first). A duration of
 // 60 ms or more counts as 16; the mean is always taken over ten slots.
@@ -61,8 +49,8 @@ struct RunOptions {
     std::optional<uint32_t> seed;
 };
 
-// The whole program: start-up, the frame loop until the window closes (or the hooks say
-// stop), shutdown. Returns the process exit status.
+// The whole program: initRuntime, the frame loop until the window closes (or the hooks say
+// stop), closeRuntime. Returns the process exit status: 0, or 1 when start-up failed.
 int runApplication(const RunOptions& options);
 
 }  // namespace brindle

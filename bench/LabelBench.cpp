@@ -4,14 +4,13 @@
 // build folder, which holds texture/default.png.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
-#include "app/Shell.h"
 #include "engine/core/EngineContext.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/shell/Runtime.h"
 
 namespace {
 
@@ -25,26 +24,16 @@ constexpr TitleText kTitleTexts[] = {
     {"げいむの説明", 0.3f},
 };
 
-// A headless engine for the whole run (never torn down: the process ends with the run).
+// A headless engine for the whole run, started as the game starts; never closed (the process
+// ends with the run).
 bool startHeadlessEngine() {
-    static const bool started = [] {
-        std::string error;
-        if (!platform::startUp({true}, &error)) return false;
-        static std::unique_ptr<platform::Window> window =
-            platform::Window::create("brindle-x sample", 800, 600, &error);
-        if (!window || brindle::createDevice(*window, true) < 0) return false;
-        brindle::mainWindow = window.get();
-        platform::gfx::ImageInfo info;
-        brindle::defaultTexture = brindle::device->loadTexture("texture/default.png", &info, &error).release();
-        if (!error.empty()) return false;
-        brindle::startEngine({[] {
-                                  auto* scene = brindle::makeRegistered<brindle::Scene>();
-                                  scene->init();
-                                  return scene;
-                              },
-                              1u});
-        return true;
-    }();
+    static const bool started = brindle::initRuntime({true, false,
+                                                      [] {
+                                                          auto* scene = brindle::makeRegistered<brindle::Scene>();
+                                                          scene->init();
+                                                          return scene;
+                                                      },
+                                                      1u});
     return started;
 }
 

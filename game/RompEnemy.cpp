@@ -3,10 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Fatal.h"
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Inspector.h"
+#include "engine/shell/Fatal.h"
 #include "game/Assets.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"

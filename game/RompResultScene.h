@@ -1,4 +1,5 @@
-// The result screen: types out how many girls were caught; Space goes back to a new title.
+// The result screen: types out how many girls were caught, and below it the best count so far
+// (RompBestScore.h) on a layer of its own; Space goes back to a new title.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -13,6 +14,7 @@ public:
     void inspect(nlohmann::ordered_json& out) const override;
 
     int catchCount = 0;
+    int best = 0;  // the best count including this game, set by onEnter
 };
 
 }  // namespace romp

@@ -54,11 +54,11 @@ void setColor(Node& node, uint32_t color, int alpha) {
 
 void setAlpha(Node& node, int alpha) { setColor(node, node.color, alpha); }
 
-bool spacePressed() {
-    return brindle::inputManager && brindle::inputManager->keyboard.keyPressed[brindle::DIK_SPACE] != 0;
-}
+bool keyPressed(uint8_t code) { return brindle::inputManager && brindle::inputManager->keyPressed(code); }
 
-bool zPressed() { return brindle::inputManager && brindle::inputManager->keyboard.keyPressed[brindle::DIK_Z] != 0; }
+bool spacePressed() { return keyPressed(brindle::DIK_SPACE); }
+
+bool zPressed() { return keyPressed(brindle::DIK_Z); }
 
 void playEffect(const std::string& name) { brindle::engineContext->soundEffects->get(name)->play(); }
 

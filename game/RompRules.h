@@ -33,7 +33,9 @@ float randomReal();
 void setColor(brindle::Node& node, uint32_t color, int alpha = 255);
 void setAlpha(brindle::Node& node, int alpha);
 
-// Whether the key went down during this frame (holding it does not repeat).
+// Whether the key went down during this frame (holding it does not repeat), on the keyboard
+// or on the first controller: A is Space, X is Z, B is Escape, the d-pad the arrows.
+bool keyPressed(uint8_t code);
 bool spacePressed();
 bool zPressed();
 

@@ -1,5 +1,6 @@
-// The explanation ("setumei"): an empty scene with no way in from the title (its button stays hidden) and
-// no way out.
+// How to play: six panels, each a short animated demonstration made of the game's own
+// pictures beside the keys (keyboard and controller) and what happens. Escape or a
+// controller's B returns to the title.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -9,6 +10,8 @@ namespace romp {
 class RompSetumeiScene : public brindle::Scene {
 public:
     static RompSetumeiScene* create();
+    void onEnter() override;
+    void update() override;
 };
 
 }  // namespace romp

@@ -1,8 +1,11 @@
 // Title buttons and the selector.
 #include "game/RompTitleButton.h"
 
+#include <vector>
+
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
+#include "engine/input/InputManager.h"
 #include "engine/scene/Label.h"
 #include "game/Assets.h"
 #include "game/RompGalleryScene.h"
@@ -61,8 +64,6 @@ RompTitleButtonSelect* RompTitleButtonSelect::create(Node* play, Node* gallery, 
     select->buttons[2] = setumei;
     for (Node* button : select->buttons) button->retain();
     select->selected = 0;
-    gallery->visible = false;
-    setumei->visible = false;
     return select;
 }
 
@@ -88,9 +89,19 @@ void RompTitleButtonSelect::onExit() {
 }
 
 void RompTitleButtonSelect::update() {
-    if (!spacePressed()) return;
-    if (Node* button = buttons[selected]) button->receive("select");
-    playEffect(assets::kDecisionSound);
+    if (spacePressed()) {
+        if (Node* button = buttons[selected]) button->receive("select");
+        playEffect(assets::kDecisionSound);
+        return;
+    }
+    // Up and Down walk the column and wrap round; the selector glides to its button.
+    const int step = (keyPressed(DIK_DOWN) ? 1 : 0) - (keyPressed(DIK_UP) ? 1 : 0);
+    if (step == 0 || !buttons[0]) return;
+    selected = (selected + step + 3) % 3;
+    for (Action* action : std::vector<Action*>(actions))
+        if (action->tag == "glide") stopAction(action);
+    runAction(MoveTo::create(Vec2(position.x, buttons[selected]->position.y), 0.1f), "glide");
+    playEffect(assets::kJumpSound);
 }
 
 }  // namespace romp

@@ -1,5 +1,5 @@
-// The title's three buttons and the selector with its bouncing cursor. Only the play button
-// can be chosen: the gallery and explanation buttons exist but stay hidden.
+// The title's three buttons and the selector with its bouncing cursor. Up and Down move the
+// selection between the buttons; Space chooses.
 #pragma once
 
 #include <string>
@@ -33,7 +33,7 @@ public:
 // Draws nothing itself (it never runs init); its child "sprite" is the cursor.
 class RompTitleButtonSelect : public brindle::Sprite {
 public:
-    // Retains the three buttons until onExit and hides the gallery and explanation buttons.
+    // Retains the three buttons until onExit.
     static RompTitleButtonSelect* create(brindle::Node* play, brindle::Node* gallery, brindle::Node* setumei);
     void onEnter() override;
     void onExit() override;

@@ -11,18 +11,23 @@
 
 namespace platform::audio {
 
-// A WAV file's format record, as the file stores it (18 bytes of fields).
+// A WAV file's format record, as the file stores it (18 bytes of fields), and for the
+// extensible form the format its sub-format GUID names.
 struct WaveFormat {
     uint16_t formatTag = 0;
     uint16_t channels = 0;
     uint32_t samplesPerSecond = 0;
     uint32_t averageBytesPerSecond = 0;
     uint16_t blockAlign = 0;
-    uint16_t bitsPerSample = 0;
+    uint16_t bitsPerSample = 0;  // for the extensible form, the container size
     uint16_t extraSize = 0;
+    // Extensible form only: the format tag its sub-format GUID stands for (the GUID's first
+    // two bytes, when the rest is the standard suffix); 0 when unknown or absent.
+    uint16_t subFormat = 0;
 };
 
 inline constexpr uint16_t kFormatPcm = 1;
+inline constexpr uint16_t kFormatFloat = 3;
 inline constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 enum class OutputState {
@@ -59,8 +64,10 @@ struct BufferCounts {
 };
 BufferCounts bufferCounts();
 
-// One whole sample. Made from a WAV format record: 8-bit (unsigned) or 16-bit (signed) PCM,
-// any channel count and rate that SDL can convert to the output format. Callable from any
+// One whole sample. Made from a WAV format record: integer PCM of 8 (unsigned), 16, 24 or 32
+// bits (signed) or 32-bit float, as a plain tag or as the extensible form's sub-format; one
+// or two channels; any rate SDL can convert to the output format (8,000 to 96,000 Hz and
+// beyond). Compressed formats and more than two channels are refused. Callable from any
 // thread; one buffer is used by one thread at a time.
 class SoundBuffer {
 public:

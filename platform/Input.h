@@ -55,7 +55,8 @@ enum class Device { Keyboard, Mouse, Joystick };
 // One buffered event. For the keyboard `offset` is the DIK_ code and bit 7 of `data` is set
 // while the key is down. Mouse and joystick use the offsets below: buttons carry bit 7 of
 // `data` for down; mouse axes carry the relative movement; joystick axes the position,
-// scaled to -1000..1000.
+// scaled to -1000..1000; the point-of-view hat (the d-pad) its direction in hundredths of a
+// degree clockwise from up, or kPovCentred.
 struct Event {
     uint32_t offset = 0;
     uint32_t data = 0;
@@ -63,6 +64,8 @@ struct Event {
 
 constexpr uint32_t kMouseX = 0, kMouseY = 4, kMouseWheel = 8, kMouseButton0 = 12;  // +n: button n
 constexpr uint32_t kJoystickX = 0, kJoystickY = 4, kJoystickButton0 = 48;         // +n: button n
+constexpr uint32_t kJoystickPov0 = 32;  // the first hat; +4n: hat n
+constexpr uint32_t kPovCentred = 0xFFFFFFFFu;
 constexpr uint32_t kDownBit = 0x80;
 // Events each device buffers between two reads; later events are dropped and counted.
 constexpr size_t kQueueCapacity = 1000;
@@ -99,11 +102,13 @@ bool injectKey(const char* name, bool down);
 bool injectMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
 bool injectMouseMotion(int x, int y);
 
-// A virtual joystick for tests (two axes, four buttons); attach it before start() so that
+// A virtual joystick for tests (two axes, four buttons, one hat); attach it before start() so that
 // start() finds it. Values are SDL's (-32768..32767).
 bool attachVirtualJoystick();
 void setVirtualJoystickAxis(int axis, int value);
 void setVirtualJoystickButton(int button, bool down);
+// pov: hundredths of a degree clockwise from up (0, 9000, 18000, 27000) or -1 for centred.
+void setVirtualJoystickHat(int pov);
 void detachVirtualJoystick();
 
 }  // namespace platform::input

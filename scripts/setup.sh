@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of ./play and ./test: install what is missing, then configure and build
-# a preset only when something is out of date. Source it; it defines mimosa_setup.
+# a preset only when something is out of date. Source it; it defines mimosa_install_packages
+# and mimosa_build.
 set -euo pipefail
 
 MIMOSA_PACKAGES=(
@@ -37,20 +38,38 @@ mimosa_install_packages() {
     apt-get update >/dev/null && apt-get install -y --no-install-recommends $missing >/dev/null; }
 }
 
+# The build tool's progress lines, left out of the output; everything else (warnings, the
+# compiler's errors) passes. Never fails, so the build's own status is the pipeline's.
+mimosa_quiet_progress() {
+  grep -vE '^\[ *[0-9]+%\] (Built|Building|Linking|Generating)|^Consolidate|^Scanning|^g?make\[[0-9]+\]: (Entering|Leaving) directory' || true
+}
+
 # mimosa_build PRESET [TARGET...]: configure once, then let the build tool decide what is
-# stale; with targets, only those and what they need.
+# stale; with targets, only those and what they need. Returns the build's status: non-zero,
+# after the compiler's messages, when a source does not compile. MIMOSA_JOBS caps the
+# parallel jobs (default: every core).
 mimosa_build() {
-  local preset=$1 dir
+  local -
+  set -o pipefail
+  local preset=$1 dir status=0
   shift
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  cd "$dir"
+  cd "$dir" || return
   local bin=build
   [ "$preset" != default ] && bin="build-$preset"
-  if [ ! -f "$bin/CMakeCache.txt" ]; then
-    cmake --preset "$preset" >/dev/null
+  # A configure step that failed half-way leaves a cache without a build system: configure again.
+  if [ ! -f "$bin/CMakeCache.txt" ] || { [ ! -f "$bin/Makefile" ] && [ ! -f "$bin/build.ninja" ]; }; then
+    cmake --preset "$preset" >/dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+      echo "mimosa_build: configuring the $preset preset failed (status $status)" >&2
+      return "$status"
+    fi
   fi
-  cmake --build "$bin" -j "$(nproc)" "${targets[@]}" -- --no-print-directory | grep -vE '^\[ *[0-9]+%\] (Built|Building|Linking|Generating)|^Consolidate|^Scanning' || true
-  test "${PIPESTATUS[0]}" -eq 0
+  cmake --build "$bin" -j "${MIMOSA_JOBS:-$(nproc)}" "${targets[@]}" | mimosa_quiet_progress || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "mimosa_build: building the $preset preset failed (status $status)" >&2
+  fi
+  return "$status"
 }

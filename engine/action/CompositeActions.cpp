@@ -27,6 +27,7 @@ void stopChildren(std::list<Action*>& pending, std::list<Action*>& finished) {
 Sequence* Sequence::create(std::initializer_list<Action*> children) {
     auto* sequence = makeRegistered<Sequence>();
     for (Action* child : children) {
+        if (!child) break;  // the end of the list
         sequence->pending.push_back(child);
         child->retain();
         if (auto* timed = dynamic_cast<FinitTimeAction*>(child); timed && child->hasDuration())
@@ -62,6 +63,7 @@ void Sequence::stop() {
 Spawn* Spawn::create(std::initializer_list<Action*> children) {
     auto* spawn = makeRegistered<Spawn>();
     for (Action* child : children) {
+        if (!child) break;  // the end of the list
         spawn->pending.push_back(child);
         child->retain();
     }

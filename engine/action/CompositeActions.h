@@ -5,18 +5,23 @@
 
 #include <initializer_list>
 #include <list>
+#include <type_traits>
 
 #include "engine/action/Action.h"
 
 namespace brindle {
 
-// Children are retained at creation and released by stop. Each child lives in exactly one
-// of the two lists; the lists swap back when a run ends, ready for RepeatForever.
+// Both forms of create take the children in order; an empty pointer ends the list, as in
+// Sequence::create(a, b, nullptr), and whatever follows it is ignored; Spawn::create(nullptr)
+// is the empty Spawn. Children are retained at creation and released by stop. Each child
+// lives in exactly one of the two lists; the lists swap back when a run ends, ready for
+// RepeatForever.
 class Sequence : public FinitTimeAction {
 public:
     static Sequence* create(std::initializer_list<Action*> children);
     template <class... Rest>
-    static Sequence* create(Action* first, Rest*... rest) {
+        requires(std::is_convertible_v<Rest, Action*> && ...)
+    static Sequence* create(Action* first, Rest... rest) {
         return create({first, static_cast<Action*>(rest)...});
     }
 
@@ -32,7 +37,8 @@ class Spawn : public FinitTimeAction {
 public:
     static Spawn* create(std::initializer_list<Action*> children);
     template <class... Rest>
-    static Spawn* create(Action* first, Rest*... rest) {
+        requires(std::is_convertible_v<Rest, Action*> && ...)
+    static Spawn* create(Action* first, Rest... rest) {
         return create({first, static_cast<Action*>(rest)...});
     }
 

@@ -15,9 +15,11 @@ void ScheduleEntry::add(CallBack* callBack, float delay) {
 }
 
 void ScheduleEntry::update(float deltaTime) {
+    // The caller checks stopped once, before the first callback: an entry retired by one of
+    // its own callbacks still runs the rest of this frame's (their objects stay bound until
+    // the removal pass), and is never updated again.
     // At most one call per frame; a backlog beyond one interval is dropped, not caught up.
     for (CallBack* callBack : callBacks) {
-        if (stopped) return;
         callBack->elapsed += deltaTime;
         if (callBack->elapsed >= callBack->interval) {
             callBack->call->invoke();

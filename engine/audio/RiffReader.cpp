@@ -65,7 +65,7 @@ bool RiffReader::search(uint64_t limit, uint32_t id, bool riff, uint32_t formTyp
                 return true;
             }
             uint8_t form[4];
-            if (chunk.size >= 4 && chunk.dataOffset + 4 <= limit &&
+            if (chunk.dataOffset + 4 <= limit &&
                 readAt(chunk.dataOffset, form, 4) == 4) {
                 chunk.formType = littleEndian32(form);
                 if (chunk.formType == formType) {

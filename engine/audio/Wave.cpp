@@ -1,16 +1,24 @@
 // Reading WAV files with the engine's RIFF reader, and loading them into sound buffers.
 #include "engine/audio/Wave.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
-#include "app/Fatal.h"
 #include "engine/audio/RiffReader.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 
 namespace {
 
 constexpr size_t kFormatRecordBytes = 18;
+// The extensible form's extension after the record: valid bits (2), channel mask (4) and the
+// sub-format GUID (16), whose last 14 bytes are the same for every standard sub-format.
+constexpr size_t kExtensionBytes = 22;
+constexpr uint8_t kStandardGuidSuffix[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t le32(const uint8_t* p) {
@@ -36,6 +44,9 @@ bool readWaveFrom(RiffReader& reader, platform::audio::WaveFormat* format,
                   std::vector<uint8_t>* samples, std::string* error) {
     RiffChunk riff;
     if (!reader.descendRiff(fourCC("WAVE"), &riff)) return fail(error, "not a RIFF \"WAVE\" file");
+    // The chunks inside are read by their own sizes up to the file's real end: a RIFF size
+    // field that undercounts (a writer that never went back to fix it) cuts nothing off.
+    riff.size = static_cast<uint32_t>(std::min<uint64_t>(riff.limit - riff.dataOffset, UINT32_MAX));
     RiffChunk fmt;
     if (!reader.descend(riff, fourCC("fmt "), &fmt)) return fail(error, "no \"fmt \" chunk");
     uint8_t record[kFormatRecordBytes] = {};
@@ -43,7 +54,16 @@ bool readWaveFrom(RiffReader& reader, platform::audio::WaveFormat* format,
     if (reader.read(fmt, record, wanted) != wanted)
         return fail(error, "the \"fmt \" chunk is shorter than its declared " +
                                std::to_string(fmt.size) + " bytes");
-    reader.ascend(fmt);  // a longer (extensible) record keeps its first 18 bytes
+    // The extensible form's sub-format says what its samples are; anything else past the
+    // record is skipped.
+    uint16_t subFormat = 0;
+    if (le16(record) == platform::audio::kFormatExtensible && le16(record + 16) >= kExtensionBytes) {
+        uint8_t extension[kExtensionBytes];
+        if (reader.read(fmt, extension, kExtensionBytes) == kExtensionBytes &&
+            std::equal(std::begin(kStandardGuidSuffix), std::end(kStandardGuidSuffix), extension + 8))
+            subFormat = le16(extension + 6);
+    }
+    reader.ascend(fmt);
     RiffChunk data;
     if (!reader.descend(riff, fourCC("data"), &data))
         return fail(error, "no \"data\" chunk after the \"fmt \" chunk");
@@ -65,6 +85,7 @@ bool readWaveFrom(RiffReader& reader, platform::audio::WaveFormat* format,
     f.blockAlign = le16(record + 12);
     f.bitsPerSample = le16(record + 14);
     f.extraSize = le16(record + 16);
+    f.subFormat = subFormat;
     *format = f;
     *samples = std::move(block);
     return true;

@@ -17,8 +17,10 @@ namespace brindle {
 inline constexpr size_t kMaxWavePathLength = 255;
 
 // The format chunk's first 18 bytes go into format (a shorter chunk leaves the rest zero, a
-// longer one has its rest skipped), the whole "data" chunk into samples. On failure returns
-// false, gives nothing, and says why in error.
+// longer one has its rest skipped, but for the extensible form's sub-format), the whole
+// "data" chunk into samples. Chunks are read by their own sizes as far as the file really
+// goes, whatever the RIFF chunk's size field says. On failure returns false, gives nothing,
+// and says why in error.
 bool readWave(const std::string& path, platform::audio::WaveFormat* format,
               std::vector<uint8_t>* samples, std::string* error = nullptr);
 // The same over a file's bytes already in memory.

@@ -2,6 +2,7 @@
 #include "engine/core/EngineContext.h"
 
 #include <array>
+#include <utility>
 
 #include "engine/action/ActionManager.h"
 #include "engine/action/Scheduler.h"
@@ -11,6 +12,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
+#include "platform/Gfx.h"
 
 namespace brindle {
 
@@ -22,7 +24,7 @@ constexpr uint32_t kObjectCountColor = 0xFF0000FF;  // opaque blue
 
 void registerObject(Ref* object) { engineContext->registry.push_back(object); }
 
-void startEngine(const EngineStart& start) {
+void startEngine(EngineStart start) {
     auto* e = new EngineContext();
     engineContext = e;
     e->actionManager = new ActionManager();
@@ -42,7 +44,7 @@ void startEngine(const EngineStart& start) {
         e->random->engine.seed(seq);
     }
     createRootGameObject();
-    e->textureRegistry->registerDefault();
+    e->textureRegistry->registerDefault(std::move(start.defaultSheet));
     if (start.createFirstScene) {
         Scene* first = start.createFirstScene();
         first->retain();

@@ -7,11 +7,13 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "platform/Gfx.h"
 
 namespace brindle {
 
@@ -62,9 +64,11 @@ struct EngineStart {
     std::function<Scene*()> createFirstScene;
     // Seeds the random source through the standard seed sequence instead of the random device.
     std::optional<uint32_t> seed;
+    // The default sheet loaded at start-up; the "default" texture entry takes it over.
+    std::unique_ptr<platform::gfx::Texture> defaultSheet;
 };
 
-void startEngine(const EngineStart& start);
+void startEngine(EngineStart start);
 // Destroys the context and clears engineContext.
 void stopEngine();
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/Fatal.h"
 #include "engine/action/Scheduler.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Transform.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 

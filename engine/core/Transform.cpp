@@ -6,8 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/Fatal.h"
 #include "engine/action/Scheduler.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 

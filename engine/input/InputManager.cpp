@@ -100,19 +100,38 @@ void Gamepad::update() {
     while (pin::read(pin::Device::Joystick, &event)) {
         const auto value = static_cast<int32_t>(event.data);
         if (event.offset == pin::kJoystickX) {
-            left = right = 0;
-            if (value < 0) left = leftPressed = 1;
-            if (value > 0) right = rightPressed = 1;
+            axisHeld_[2] = value < 0;
+            axisHeld_[3] = value > 0;
+            if (value < 0) leftPressed = 1;
+            if (value > 0) rightPressed = 1;
         } else if (event.offset == pin::kJoystickY) {
-            up = down = 0;
-            if (value < 0) up = upPressed = 1;
-            if (value > 0) down = downPressed = 1;
+            axisHeld_[0] = value < 0;
+            axisHeld_[1] = value > 0;
+            if (value < 0) upPressed = 1;
+            if (value > 0) downPressed = 1;
+        } else if (event.offset == pin::kJoystickPov0) {
+            // The hat reports a change only, so a direction it newly holds is a press.
+            const bool centred = event.data == pin::kPovCentred;
+            const uint32_t pov = event.data % 36000;
+            const bool hat[4] = {!centred && (pov >= 31500 || pov <= 4500),
+                                 !centred && pov >= 13500 && pov <= 22500,
+                                 !centred && pov >= 22500 && pov <= 31500,
+                                 !centred && pov >= 4500 && pov <= 13500};
+            uint8_t* pressed[4] = {&upPressed, &downPressed, &leftPressed, &rightPressed};
+            for (int i = 0; i < 4; ++i) {
+                if (hat[i] && !hatHeld_[i]) *pressed[i] = 1;
+                hatHeld_[i] = hat[i];
+            }
         } else if (event.offset >= pin::kJoystickButton0 && event.offset < pin::kJoystickButton0 + 4) {
             const uint32_t button = event.offset - pin::kJoystickButton0;
             buttonDown[button] = isDown(event.data) ? 1 : 0;
             if (isDown(event.data)) buttonPressed[button] = 1;
         }
     }
+    up = axisHeld_[0] | hatHeld_[0];
+    down = axisHeld_[1] | hatHeld_[1];
+    left = axisHeld_[2] | hatHeld_[2];
+    right = axisHeld_[3] | hatHeld_[3];
     // A controller pulled out sends no release events: let go of what it held, so that no
     // direction or button stays down for the rest of the run.
     if (!pin::connected(pin::Device::Joystick)) {
@@ -123,6 +142,8 @@ void Gamepad::update() {
 
 void Gamepad::clearHeld() {
     up = down = left = right = 0;
+    std::memset(axisHeld_, 0, sizeof axisHeld_);
+    std::memset(hatHeld_, 0, sizeof hatHeld_);
     std::memset(buttonDown, 0, sizeof buttonDown);
 }
 
@@ -152,6 +173,15 @@ void InputManager::shutdown() {
     gamepad.shutdown();
     if (directInput) pin::stop();
     directInput = false;
+}
+
+bool InputManager::keyPressed(uint8_t code) const {
+    if (code == 0) return false;
+    if (keyboard.keyPressed[code]) return true;
+    for (int b = 0; b < 4; ++b)
+        if (gamepadKeys.button[b] == code && gamepad.buttonPressed[b]) return true;
+    return (gamepadKeys.up == code && gamepad.upPressed) || (gamepadKeys.down == code && gamepad.downPressed) ||
+           (gamepadKeys.left == code && gamepad.leftPressed) || (gamepadKeys.right == code && gamepad.rightPressed);
 }
 
 void createInputManager(platform::Window* window) {

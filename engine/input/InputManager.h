@@ -53,13 +53,22 @@ public:
     void shutdown();
 
     bool device = false;
-    uint8_t up = 0, down = 0, left = 0, right = 0;  // any non-zero axis value is a direction
+    uint8_t up = 0, down = 0, left = 0, right = 0;  // any non-zero axis value, or the hat, is a direction
     uint8_t buttonDown[4] = {};
     uint8_t upPressed = 0, downPressed = 0, leftPressed = 0, rightPressed = 0;
     uint8_t buttonPressed[4] = {};
 
 private:
     void clearHeld();
+    uint8_t axisHeld_[4] = {};  // up, down, left, right from the stick
+    uint8_t hatHeld_[4] = {};   // the same from the first hat (the d-pad)
+};
+
+// The key a controller input stands for, so that one check serves keyboard and controller.
+// Buttons are numbered as SDL's joystick layer numbers a standard pad: 0 A, 1 B, 2 X, 3 Y.
+struct GamepadKeys {
+    uint8_t button[4] = {DIK_SPACE, DIK_ESCAPE, DIK_Z, 0};  // 0: bound to no key
+    uint8_t up = DIK_UP, down = DIK_DOWN, left = DIK_LEFT, right = DIK_RIGHT;
 };
 
 class InputManager {
@@ -69,11 +78,16 @@ public:
     bool initialise(platform::Window* window);
     void shutdown();
 
+    // Whether the key went down in this frame's update, on the keyboard or through the
+    // controller input bound to it (gamepadKeys).
+    bool keyPressed(uint8_t code) const;
+
     platform::Window* window = nullptr;
     bool directInput = false;  // the platform's input is started
     Keyboard keyboard;
     Mouse mouse;
     Gamepad gamepad;
+    GamepadKeys gamepadKeys;
 };
 
 // The one input manager; null until createInputManager.

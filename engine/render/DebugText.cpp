@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "app/Shell.h"
+#include "engine/shell/Device.h"
 
 namespace brindle {
 

@@ -8,8 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/Fatal.h"
-#include "app/Shell.h"
+#include "engine/shell/Device.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 namespace {

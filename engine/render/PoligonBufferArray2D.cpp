@@ -2,8 +2,8 @@
 // no role here: batches are touched only by the drawing thread.
 #include "engine/render/PoligonBufferArray2D.h"
 
-#include "app/Shell.h"
 #include "engine/render/Colors.h"
+#include "engine/shell/Device.h"
 
 namespace brindle {
 

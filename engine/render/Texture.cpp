@@ -3,8 +3,9 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 
-#include "app/Shell.h"
+#include "engine/shell/Device.h"
 #include "platform/Gfx.h"
 
 namespace brindle {
@@ -38,9 +39,9 @@ Texture* Texture::create(const std::string& name) {
     return t;
 }
 
-Texture* Texture::createDefault() {
+Texture* Texture::createDefault(std::unique_ptr<platform::gfx::Texture> sheet) {
     Texture* t = makeRegistered<Texture>();
-    t->deviceTexture = defaultTexture;  // owned by the texture from now on
+    t->deviceTexture = sheet.release();
     t->imageWidth = t->storageWidth = 512.0f;
     t->imageHeight = t->storageHeight = 2048.0f;
     return t;
@@ -62,10 +63,15 @@ Texture* TextureRegistry::get(const std::string& name) {
     return t;
 }
 
-void TextureRegistry::registerDefault() {
-    Texture* t = Texture::createDefault();
+void TextureRegistry::registerDefault(std::unique_ptr<platform::gfx::Texture> sheet) {
+    Texture* t = Texture::createDefault(std::move(sheet));
     entries.emplace("default", t);
     t->retain();
+}
+
+const Texture* TextureRegistry::defaultSheet() const {
+    auto it = entries.find("default");
+    return it != entries.end() ? it->second : nullptr;
 }
 
 void TextureRegistry::purgeUnused() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -20,8 +21,9 @@ public:
     // Loads "texture/" + name. A missing or broken file still gives a drawable texture
     // (1 x 1 transparent, image size 0) and stderr says once which file and why.
     static Texture* create(const std::string& name);
-    // Wraps the shell's default sheet, taking it over; its sizes are fixed at 512 x 2048.
-    static Texture* createDefault();
+    // Wraps the default sheet loaded at start-up, taking it over; its sizes are fixed at
+    // 512 x 2048.
+    static Texture* createDefault(std::unique_ptr<platform::gfx::Texture> sheet);
     ~Texture() override;
 
     UvRect uvRect(const Rect& source) const;
@@ -37,7 +39,10 @@ float storageSizeFor(float imageSize);
 class TextureRegistry {
 public:
     Texture* get(const std::string& name);  // never null; adds no reference for the caller
-    void registerDefault();
+    // Registers the default sheet as "default"; the entry owns it from then on.
+    void registerDefault(std::unique_ptr<platform::gfx::Texture> sheet);
+    // The "default" entry, or null when there is none.
+    const Texture* defaultSheet() const;
     void purgeUnused();  // drops entries nobody but the two registries holds (count 2)
     void releaseAll();
 

@@ -7,9 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/Shell.h"
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
+#include "engine/shell/Device.h"
 
 namespace brindle {
 namespace {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/Fatal.h"
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/action/InstantActions.h"
@@ -11,6 +10,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
+#include "engine/shell/Fatal.h"
 
 namespace brindle {
 
@@ -61,21 +61,24 @@ void Node::cleanup() {
     }
     // The entry's callbacks keep this node alive until the next scheduler update stops it.
     retireScheduleEntry(scheduleEntry);
-    std::vector<Action*> running;
-    running.swap(actions);
-    for (Action* action : running) {
+    // Both lists are visited in array order while still in place, so that a child's onExit
+    // can still find its siblings by name, and emptied afterwards. Indexes, not iterators:
+    // a node added from an onExit is visited too instead of invalidating the walk.
+    for (size_t i = 0; i < actions.size(); ++i) {
+        Action* action = actions[i];
         engineContext->actionManager->detach(action);
         action->release();
         action->stop();
     }
+    actions.clear();
     // Children are cleaned up before their onExit; a scene being left gets the reverse.
-    std::vector<Node*> old;
-    old.swap(children);
-    for (Node* child : old) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        Node* child = children[i];
         child->release();
         child->cleanup();
         child->onExit();
     }
+    children.clear();
 }
 
 void Node::addChild(Node* child) {

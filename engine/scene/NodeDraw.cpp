@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Shell.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
+#include "engine/shell/Device.h"
 
 namespace brindle {
 namespace {

@@ -17,6 +17,7 @@ namespace platform::audio {
 
 struct SoundBuffer::State {
     SDL_AudioCVT cvt{};
+    bool widen24 = false;      // 24-bit samples, widened to 32 bits before cvt runs
     uint32_t sampleBytes = 0;  // whole frames of the source format
     uint32_t declaredBytes = 0;
     std::vector<uint8_t> samples;  // output format; the chunk points into it
@@ -103,6 +104,56 @@ bool tryOpen(std::string* reason) {
         return false;
     }
     return true;
+}
+
+// What SDL_AudioCVT reads for a source format: it takes 8-, 16- and 32-bit integers and
+// 32-bit floats; 24-bit integers are widened to 32 bits first, by widen24 below.
+struct Source {
+    SDL_AudioFormat format = 0;
+    bool widen24 = false;
+};
+
+bool sourceFor(const WaveFormat& f, Source* source, std::string* why) {
+    const uint16_t tag = f.formatTag == kFormatExtensible ? f.subFormat : f.formatTag;
+    if (f.formatTag == kFormatExtensible && tag != kFormatPcm && tag != kFormatFloat) {
+        *why = "the extensible format's sub-format is neither PCM nor float";
+        return false;
+    }
+    if (tag == kFormatPcm) {
+        switch (f.bitsPerSample) {
+        case 8: *source = {AUDIO_U8, false}; return true;
+        case 16: *source = {AUDIO_S16LSB, false}; return true;
+        case 24: *source = {AUDIO_S32LSB, true}; return true;
+        case 32: *source = {AUDIO_S32LSB, false}; return true;
+        }
+        *why = std::to_string(f.bitsPerSample) + "-bit PCM samples are not supported (8, 16, 24 or 32)";
+        return false;
+    }
+    if (tag == kFormatFloat) {
+        if (f.bitsPerSample == 32) {
+            *source = {AUDIO_F32LSB, false};
+            return true;
+        }
+        *why = std::to_string(f.bitsPerSample) + "-bit float samples are not supported (32)";
+        return false;
+    }
+    *why = "format tag " + std::to_string(f.formatTag) + " is neither PCM nor float";
+    return false;
+}
+
+// Little-endian 24-bit samples to 32-bit ones with the same top bytes, so that the 16-bit
+// output keeps the sample's top 16 bits as it does for 32-bit input. Runs from the back, so
+// in and out may share the buffer.
+void widen24(uint8_t* data, size_t samples) {
+    for (size_t i = samples; i-- > 0;) {
+        const uint8_t* in = data + i * 3;
+        uint8_t* out = data + i * 4;
+        const uint8_t b0 = in[0], b1 = in[1], b2 = in[2];
+        out[0] = 0;
+        out[1] = b0;
+        out[2] = b1;
+        out[3] = b2;
+    }
 }
 
 std::string requestedDriver() {
@@ -198,11 +249,14 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
         if (error) *error = why;
         return std::unique_ptr<SoundBuffer>();
     };
-    if (format.formatTag != kFormatPcm && format.formatTag != kFormatExtensible)
-        return fail("format tag " + std::to_string(format.formatTag) + " is not PCM");
-    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
-        return fail(std::to_string(format.bitsPerSample) + "-bit samples are not supported (8 or 16)");
+    Source source;
+    std::string why;
+    if (!sourceFor(format, &source, &why)) return fail(why);
     if (format.channels == 0) return fail("the format has no channels");
+    // The output is stereo and SDL would mix more channels down, but a file of three or more
+    // channels was never made for this game: refused, as a device of its own would refuse it.
+    if (format.channels > 2)
+        return fail(std::to_string(format.channels) + " channels are not supported (1 or 2)");
     const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
     if (format.blockAlign != frameBytes)
         return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
@@ -214,19 +268,21 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
     if (wholeBytes == 0) return fail("the sample holds no whole frame");
 
     auto state = std::make_unique<State>();
-    const SDL_AudioFormat source = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    if (SDL_BuildAudioCVT(&state->cvt, source, static_cast<Uint8>(format.channels),
+    state->widen24 = source.widen24;
+    if (SDL_BuildAudioCVT(&state->cvt, source.format, static_cast<Uint8>(format.channels),
                           static_cast<int>(format.samplesPerSecond), kFormat, kChannels,
                           kRate) < 0)
         return fail(std::string("cannot convert ") + std::to_string(format.channels) +
                     " channels at " + std::to_string(format.samplesPerSecond) +
                     " Hz to the output: " + SDL_GetError());
-    const uint64_t working = uint64_t{wholeBytes} * static_cast<uint64_t>(state->cvt.len_mult);
+    // What cvt reads: 24-bit samples take four bytes each once widened.
+    const uint64_t cvtBytes = source.widen24 ? uint64_t{wholeBytes} / 3 * 4 : wholeBytes;
+    const uint64_t working = cvtBytes * static_cast<uint64_t>(state->cvt.len_mult);
     if (working > kMaxWorkingBytes)
         return fail("the converted sample would need " + std::to_string(working) + " bytes");
     state->sampleBytes = wholeBytes;
     state->declaredBytes = sampleBytes;
-    const double converted = static_cast<double>(wholeBytes) * state->cvt.len_ratio;
+    const double converted = static_cast<double>(cvtBytes) * state->cvt.len_ratio;
     const size_t frames = static_cast<size_t>(converted) / kFrameBytes;
     state->samples.assign(frames * kFrameBytes, 0);  // signed 16-bit silence
     state->chunk.allocated = 0;
@@ -260,11 +316,13 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
                      std::to_string(s.declaredBytes);
         return false;
     }
-    std::vector<uint8_t> work(static_cast<size_t>(s.sampleBytes) * s.cvt.len_mult);
+    const size_t cvtBytes = s.widen24 ? size_t{s.sampleBytes} / 3 * 4 : s.sampleBytes;
+    std::vector<uint8_t> work(cvtBytes * s.cvt.len_mult);
     std::memcpy(work.data(), samples, s.sampleBytes);
+    if (s.widen24) widen24(work.data(), s.sampleBytes / 3);
     SDL_AudioCVT cvt = s.cvt;
     cvt.buf = work.data();
-    cvt.len = static_cast<int>(s.sampleBytes);
+    cvt.len = static_cast<int>(cvtBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         if (error) *error = std::string("conversion failed: ") + SDL_GetError();
         return false;

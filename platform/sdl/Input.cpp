@@ -185,6 +185,21 @@ int32_t scaleAxis(int16_t value) {
     return std::clamp(static_cast<int32_t>(value) * 1000 / 32767, -1000, 1000);
 }
 
+// SDL's hat bits onto the point-of-view angle, diagonals included.
+uint32_t povFromHat(uint8_t hat) {
+    switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    }
+    return kPovCentred;
+}
+
 void closeJoystick() {
     if (gState.joystick) SDL_JoystickClose(gState.joystick);
     gState.joystick = nullptr;
@@ -229,6 +244,10 @@ void handleEvent(const SDL_Event& e) {
         if (e.jaxis.which == gState.joystickId && e.jaxis.axis < 6)
             file(Device::Joystick, kJoystickX + 4u * e.jaxis.axis,
                  static_cast<uint32_t>(scaleAxis(e.jaxis.value)));
+        return;
+    case SDL_JOYHATMOTION:
+        if (e.jhat.which == gState.joystickId && e.jhat.hat < 4)
+            file(Device::Joystick, kJoystickPov0 + 4u * e.jhat.hat, povFromHat(e.jhat.value));
         return;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
@@ -385,7 +404,7 @@ bool attachVirtualJoystick() {
     // Headless windows never have the focus, and SDL drops joystick events for an unfocused
     // program unless told otherwise.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
     if (index < 0) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         return false;
@@ -404,6 +423,22 @@ void setVirtualJoystickAxis(int axis, int value) {
 void setVirtualJoystickButton(int button, bool down) {
     if (gState.virtualHandle)
         SDL_JoystickSetVirtualButton(gState.virtualHandle, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void setVirtualJoystickHat(int pov) {
+    if (!gState.virtualHandle) return;
+    Uint8 hat = SDL_HAT_CENTERED;
+    switch (pov) {
+    case 0: hat = SDL_HAT_UP; break;
+    case 4500: hat = SDL_HAT_RIGHTUP; break;
+    case 9000: hat = SDL_HAT_RIGHT; break;
+    case 13500: hat = SDL_HAT_RIGHTDOWN; break;
+    case 18000: hat = SDL_HAT_DOWN; break;
+    case 22500: hat = SDL_HAT_LEFTDOWN; break;
+    case 27000: hat = SDL_HAT_LEFT; break;
+    case 31500: hat = SDL_HAT_LEFTUP; break;
+    }
+    SDL_JoystickSetVirtualHat(gState.virtualHandle, 0, hat);
 }
 
 void detachVirtualJoystick() {

@@ -2,6 +2,7 @@
 // says what is wrong with the file, shared by the texture loader and image::load.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct SDL_Surface;

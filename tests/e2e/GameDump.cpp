@@ -9,10 +9,12 @@
 namespace e2e {
 
 CaptureRun runCapture(const std::string& arguments, const std::vector<int>& dumpFrames,
-                      const std::vector<int>& shotFrames) {
+                      const std::vector<int>& shotFrames, const std::string& dataHome) {
     CaptureRun run;
     run.dir = testing_support::makeTempDir("game");
-    std::string command = std::string(MIMOSA_CAPTURE) + " --data " + MIMOSA_DATA + " " + arguments;
+    // Each run keeps its best score in a data folder of its own unless told which to share.
+    const std::string home = dataHome.empty() ? run.dir + "/xdg" : dataHome;
+    std::string command = "XDG_DATA_HOME='" + home + "' " + std::string(MIMOSA_CAPTURE) + " --data " + MIMOSA_DATA + " " + arguments;
     for (int f : dumpFrames) command += " --dump " + std::to_string(f) + ":" + run.dir + "/" + std::to_string(f) + ".json";
     for (int f : shotFrames) command += " --shot " + std::to_string(f) + ":" + run.dir + "/" + std::to_string(f) + ".png";
     const auto result = testing_support::runCommand(command);

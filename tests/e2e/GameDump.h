@@ -17,9 +17,10 @@ struct CaptureRun {
     std::string output;
 };
 
-// dumpFrames and shotFrames are written as dir/F.json and dir/F.png.
+// dumpFrames and shotFrames are written as dir/F.json and dir/F.png. XDG_DATA_HOME is
+// dataHome, or dir/xdg when that is empty, so that no run touches the user's best score.
 CaptureRun runCapture(const std::string& arguments, const std::vector<int>& dumpFrames,
-                      const std::vector<int>& shotFrames = {});
+                      const std::vector<int>& shotFrames = {}, const std::string& dataHome = {});
 json readDump(const CaptureRun& run, int frame);
 
 // The first child of node with that name, or null.

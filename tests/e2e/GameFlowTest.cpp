@@ -98,7 +98,7 @@ TEST(GameFlow, OneSpaceShowsTheButtonsASecondStartsTheGame) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(child(e2e::readDump(run, 9)["root"], "ps"));
 
-    // The panel leaves in the frame of the press; the buttons and the selector come.
+    // The panel leaves in the frame of the press; the three buttons, all shown, and the selector come.
     for (int frame : {10, 11, 19}) {
         const json d = e2e::readDump(run, frame);
         EXPECT_EQ(d["scene"], "RompTitleScene") << frame;
@@ -112,8 +112,8 @@ TEST(GameFlow, OneSpaceShowsTheButtonsASecondStartsTheGame) {
             bool visible;
             const char* text;
         } buttons[] = {{"titlebutton", "RompTitlePlayButton", 0, true, "女の子を捕える"},
-                       {"playbutton", "RompTitleGalleryButton", -100, false, "ぎゃらりー"},
-                       {"setumeibutton", "RompTitleSetumeiButton", -200, false, "げいむの説明"}};
+                       {"playbutton", "RompTitleGalleryButton", -100, true, "ぎゃらりー"},
+                       {"setumeibutton", "RompTitleSetumeiButton", -200, true, "げいむの説明"}};
         for (const Button& b : buttons) {
             const json* node = child(root, b.name);
             ASSERT_TRUE(node) << b.name << " at " << frame;

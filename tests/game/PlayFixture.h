@@ -19,16 +19,14 @@ protected:
     void SetUp() override {
         engine = std::make_unique<testing_support::HeadlessEngine>(
             [] { return static_cast<brindle::Scene*>(romp::RompPlayScene::create()); });
-        // Keys are written straight into the keyboard state; nothing reads real devices here.
-        brindle::inputManager = new brindle::InputManager();
+        // Keys are written straight into the harness's keyboard state; the ticks here run no
+        // input update, so nothing from the devices overwrites them.
         play = static_cast<romp::RompPlayScene*>(&engine->scene());
         player = static_cast<romp::RompPlayer*>(play->getChildByName("player"));
         life = static_cast<romp::RompPlayerLife*>(play->getChildByName("life"));
     }
 
     void TearDown() override {
-        delete brindle::inputManager;
-        brindle::inputManager = nullptr;
         engine.reset();
     }
 

@@ -1,9 +1,9 @@
 // Runner girls and enemies: the angry charge, the catch, and the fatal unknown question.
-#include "app/Fatal.h"
+#include "engine/shell/Fatal.h"
+#include "game/PlayFixture.h"
 #include "game/RompEnemy.h"
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayGirl.h"
-#include "game/PlayFixture.h"
 
 namespace {
 

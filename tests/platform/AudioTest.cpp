@@ -12,9 +12,10 @@ using platform::audio::WaveFormat;
 
 namespace {
 
-WaveFormat pcm(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t tag = 1) {
+WaveFormat pcm(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t tag = 1, uint16_t subFormat = 0) {
     WaveFormat f;
     f.formatTag = tag;
+    f.subFormat = subFormat;
     f.channels = channels;
     f.samplesPerSecond = rate;
     f.bitsPerSample = bits;
@@ -40,10 +41,19 @@ TEST(SoundBuffer, FormatTable) {
         {"Stereo16AtOutputRate", pcm(2, 44100, 16), 4 * 1000, 1000, ""},
         {"PartialFrameDropped", pcm(2, 44100, 16), 4 * 1000 + 3, 1000, ""},
         {"Mono8AtHalfRate", pcm(1, 22050, 8), 1000, 2000, ""},
-        {"Extensible16", pcm(1, 44100, 16, 0xFFFE), 2 * 500, 500, ""},
-        {"SixChannels8", pcm(6, 44100, 8), 6 * 300, 300, ""},
-        {"Float32", pcm(1, 44100, 32, 3), 400, 0, "not PCM"},
-        {"Pcm24", pcm(1, 44100, 24), 300, 0, "24-bit"},
+        {"Extensible16", pcm(1, 44100, 16, 0xFFFE, 1), 2 * 500, 500, ""},
+        {"Pcm24", pcm(1, 44100, 24), 3 * 100, 100, ""},
+        {"Pcm24StereoPartialFrame", pcm(2, 44100, 24), 6 * 100 + 5, 100, ""},
+        {"Pcm32Stereo", pcm(2, 44100, 32), 8 * 100, 100, ""},
+        {"Float32", pcm(1, 44100, 32, 3), 4 * 100, 100, ""},
+        {"ExtensibleFloat32At96k", pcm(2, 96000, 32, 0xFFFE, 3), 8 * 960, 441, ""},
+        {"ExtensiblePcm24At8k", pcm(1, 8000, 24, 0xFFFE, 1), 3 * 80, 441, ""},
+        {"ExtensibleUnknownSubFormat", pcm(1, 44100, 16, 0xFFFE, 0), 200, 0, "sub-format"},
+        {"Adpcm", pcm(1, 44100, 4, 2), 200, 0, "format tag 2 is neither PCM nor float"},
+        {"Pcm12", pcm(1, 44100, 12), 200, 0, "12-bit PCM"},
+        {"Float64", pcm(1, 44100, 64, 3), 800, 0, "64-bit float"},
+        {"ThreeChannels", pcm(3, 44100, 16), 6 * 100, 0, "3 channels"},
+        {"SixChannels8", pcm(6, 44100, 8), 6 * 300, 0, "6 channels"},
         {"NoChannels", pcm(0, 44100, 16), 300, 0, "no channels"},
         {"BlockAlignMismatch", misaligned, 400, 0, "block align 2"},
         {"RateZero", pcm(1, 0, 16), 400, 0, "sample rate 0"},

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Shell.h"
+#include "engine/shell/Device.h"
 #include "platform/Image.h"
 #include "support/Process.h"
 #include "support/Support.h"

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Shell.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Scene.h"
+#include "engine/shell/Device.h"
+#include "engine/shell/Runtime.h"
 
 namespace testing_support {
 
@@ -20,8 +21,9 @@ public:
     static TestScene* create();
 };
 
-// Brings up platform, window, device, default sheet and engine; tears them down in the
-// shell's shutdown order. One per test.
+// The program's own start-up and shut-down (initRuntime / closeRuntime), headless and with
+// the window left unmapped: input manager, debug text and audio output come up as in the
+// game. One per test.
 class HeadlessEngine {
 public:
     explicit HeadlessEngine(std::function<brindle::Scene*()> firstScene = nullptr,
@@ -37,13 +39,12 @@ public:
     // Draws and presents, keeping the picture: ARGB, 800 x 600, top row first.
     const std::vector<uint32_t>& render();
     uint32_t pixel(int x, int y) const;  // window pixels from the top-left corner
-
-private:
-    std::unique_ptr<platform::Window> window_;
 };
 
 // Writes texture/<name> (folders made as needed) from ARGB texels, top row first, so a test
-// can load it by name. False, with the reason, when the file cannot be written.
+// can load it by name. The first call moves the process into a temporary copy of the data
+// folder (links to the staged files, removed at exit), so the staged data is never written.
+// False, with the reason, when the file cannot be written.
 bool writeTestPicture(const std::string& name, const std::vector<uint32_t>& argb, int width,
                       int height, std::string* error);
 

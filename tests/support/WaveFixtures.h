@@ -71,6 +71,20 @@ inline std::vector<uint8_t> fmtBody(uint16_t tag, uint16_t channels, uint32_t ra
     return b;
 }
 
+// The extensible form's format chunk body (40 bytes): the record with tag 0xFFFE and the
+// container size, then valid bits, channel mask and the standard GUID of the sub-format tag.
+inline std::vector<uint8_t> extensibleFmtBody(uint16_t subFormat, uint16_t channels, uint32_t rate,
+                                              uint16_t bits, uint16_t validBits) {
+    std::vector<uint8_t> b = fmtBody(0xFFFE, channels, rate, bits, 18);
+    b[16] = 22;  // extra size
+    put16(b, validBits);
+    put32(b, channels == 1 ? 0x4u : 0x3u);  // front centre, or front left and right
+    put16(b, subFormat);
+    for (uint8_t byte : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+        b.push_back(byte);
+    return b;
+}
+
 // PCM samples that all hold value (signed for 16 bits; 8-bit samples are stored unsigned).
 inline std::vector<uint8_t> constantSamples(uint16_t channels, uint16_t bits, int value,
                                             uint32_t frames) {

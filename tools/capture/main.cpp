@@ -16,6 +16,7 @@
 
 #include "app/Shell.h"
 #include "engine/scene/Inspector.h"
+#include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/File.h"
 #include "platform/Image.h"

@@ -2,6 +2,7 @@
 // frame each child runs in, when a RemoveSelf takes the node out, and restarting cycles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/action/Actions.h"
@@ -156,4 +157,41 @@ TEST(CompositeActions, RemoveChildrenByNameLeavesInTheSameTickFromAnUpdate) {
     EXPECT_TRUE(foundDuringUpdate);
     EXPECT_EQ(engine.scene().getChildByName("mob"), nullptr);
     EXPECT_NE(engine.scene().getChildByName("keep"), nullptr);
+}
+
+TEST(CompositeActions, AnEmptyPointerEndsTheChildList) {
+    HeadlessEngine engine;
+    std::vector<int> calls;
+    auto call = [&](int n) { return CreateAction::create([&calls, n] { calls.push_back(n); }); };
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;  // made when its turn comes: the sweep takes what nothing holds
+        size_t children;
+        std::vector<std::vector<int>> callsAfterEachTick;
+    };
+    const Case cases[] = {
+        {"Sequence(a, b, nullptr)", [&] { return Sequence::create(call(1), call(2), nullptr); }, 2, {{1}, {1, 2}}},
+        {"Sequence(a, (Action*)nullptr)", [&] { return Sequence::create(call(1), static_cast<Action*>(nullptr)); }, 1,
+         {{1}, {1}}},
+        {"Sequence({a, nullptr, b}): b is past the end", [&] { return Sequence::create({call(1), nullptr, call(2)}); }, 1,
+         {{1}, {1}}},
+        {"Spawn(a, b, nullptr)", [&] { return Spawn::create(call(1), call(2), nullptr); }, 2, {{1, 2}, {1, 2}}},
+        {"Spawn(nullptr): the empty Spawn", [] { return Spawn::create(nullptr); }, 0, {{}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        Action* action = c.make();
+        const auto* sequence = dynamic_cast<Sequence*>(action);
+        const auto* spawn = dynamic_cast<Spawn*>(action);
+        EXPECT_EQ(sequence ? sequence->pending.size() : spawn->pending.size(), c.children);
+        Node* node = Node::create();
+        engine.scene().addChild(node);
+        node->runAction(action);
+        for (const auto& expected : c.callsAfterEachTick) {
+            engine.tick();
+            EXPECT_EQ(calls, expected);
+        }
+        EXPECT_TRUE(node->actions.empty()) << "finished";
+    }
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Fatal.h"
+#include "engine/action/ActionProbe.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Scheduler.h"
+#include "engine/shell/Fatal.h"
 #include "support/Support.h"
-#include "engine/action/ActionProbe.h"
 
 using namespace brindle;
 using testing_support::HeadlessEngine;
@@ -155,4 +155,23 @@ TEST(SchedulerDeathTest, BaseNodeUpdateIsFatal) {
             engine.tick();
         },
         testing::ExitedWithCode(kFatalExitStatus), "Critical Error!: Node:186 : 何もない更新です。");
+}
+
+TEST(Scheduler, CallBackThatCleansUpItsOwnerLetsTheEntrysLaterCallBacksRunThisFrame) {
+    HeadlessEngine engine;
+    auto* node = HookNode::create();
+    engine.scene().addChild(node);
+    std::string calls;
+    node->onUpdate = [&] {
+        calls += "u";
+        node->cleanup();  // retires the entry from inside its own first callback
+    };
+    node->onOther = [&] { calls += "o"; };
+    node->schedule(node->createUpdateCallBack(), 0.0f, 0.0f);
+    node->schedule(CallBack::create<HookNode>(node, &HookNode::other), 0.0f, 0.0f);
+    engine.tick();
+    EXPECT_EQ(calls, "uo") << "stopped is looked at once, before the entry's callbacks";
+    engine.tick();
+    engine.tick();
+    EXPECT_EQ(calls, "uo") << "a retired entry is never updated again";
 }

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Fatal.h"
 #include "engine/audio/Music.h"
+#include "engine/shell/Fatal.h"
 #include "support/WaveFixtures.h"
 
 using namespace testing_support;

@@ -11,10 +11,9 @@ using platform::audio::bufferCounts;
 
 namespace {
 
+// The harness opens the audio output as the game does, and closes it after the engine.
 class SoundEffectTest : public testing::Test {
 protected:
-    void SetUp() override { platform::audio::openOutput(); }
-    void TearDown() override { platform::audio::closeOutput(); }
     HeadlessEngine engine;
 };
 

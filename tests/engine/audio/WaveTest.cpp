@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/Fatal.h"
+#include "engine/shell/Fatal.h"
 
 #include "engine/audio/Wave.h"
 #include "support/WaveFixtures.h"
@@ -43,9 +43,20 @@ std::vector<RiffCase> riffCases() {
         {"FmtShorterThanDeclared", shortFmt, false, "\"fmt \" chunk is shorter"},
         {"OtherForm", riffFile("AVI ", {{"fmt ", pcm16()}, {"data", kSamples}}), false, "not a RIFF"},
         {"NotRiff", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, {}, "RIFX"), false, "not a RIFF"},
-        // The RIFF chunk ends before "data": the chunk outside it is not the file's.
-        {"DataOutsideTheRiffChunk", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, 4 + 8 + 16),
-         false, "no \"data\""},
+        // A RIFF size field that undercounts: the chunks are read by their own sizes as far
+        // as the file goes, so one that ends before "data", or that counts only the form
+        // type, loses nothing.
+        {"RiffSizeEndsBeforeData", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, 4 + 8 + 16), true, ""},
+        {"RiffSizeCountsOnlyTheForm", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, 4), true, ""},
+        {"RiffSizeZero", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, 0), true, ""},
+        // The file's real end still bounds every chunk.
+        {"RiffSizeTooSmallAndDataCutShort",
+         [] {
+             auto f = riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, 4);
+             f.pop_back();
+             return f;
+         }(),
+         false, "shorter than its declared 8"},
         {"HugeDeclaredData", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples, 0xFFFFFFF0u}}),
          false, "shorter than its declared"},
         {"Empty", {}, false, "not a RIFF"},
@@ -96,6 +107,35 @@ TEST(ReadWave, ExtensibleFormatRecordIsItsFirstEighteenBytes) {
     EXPECT_EQ(samples, kSamples);
 }
 
+TEST(ReadWave, ExtensibleSubFormatIsReadFromItsGuid) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> fmt;
+        uint16_t subFormat;
+    };
+    std::vector<uint8_t> otherGuid = extensibleFmtBody(1, 2, 48000, 24, 24);
+    otherGuid.back() ^= 0xFF;  // not the standard suffix: an unknown sub-format
+    std::vector<uint8_t> shortExtension = extensibleFmtBody(3, 2, 48000, 32, 32);
+    shortExtension.resize(30);  // the chunk ends inside the GUID
+    const Case cases[] = {
+        {"Pcm", extensibleFmtBody(1, 2, 48000, 24, 24), 1},
+        {"Float", extensibleFmtBody(3, 1, 8000, 32, 32), 3},
+        {"UnknownGuid", otherGuid, 0},
+        {"ExtensionCutShort", shortExtension, 0},
+        {"PlainPcmHasNone", fmtBody(1, 2, 48000, 16), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = riffFile("WAVE", {{"fmt ", c.fmt}, {"data", kSamples}});
+        WaveFormat format;
+        std::vector<uint8_t> samples;
+        std::string error;
+        ASSERT_TRUE(brindle::readWave(file.data(), file.size(), &format, &samples, &error)) << error;
+        EXPECT_EQ(format.subFormat, c.subFormat);
+        EXPECT_EQ(samples, kSamples);
+    }
+}
+
 TEST(ReadWave, PathLimitsAndMissingFiles) {
     WaveFormat format;
     std::vector<uint8_t> samples;
@@ -131,13 +171,14 @@ struct FatalCase {
 
 TEST(LoadSoundDeathTest, FatalErrorsNameTheOwnerAndTheFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto float32 = riffFile("WAVE", {{"fmt ", fmtBody(3, 1, 44100, 32)}, {"data", std::vector<uint8_t>(16)}});
-    const auto bits24 = riffFile("WAVE", {{"fmt ", fmtBody(1, 1, 44100, 24)}, {"data", std::vector<uint8_t>(12)}});
+    // Formats no conversion serves: a compressed tag (IMA ADPCM), more than two channels.
+    const auto adpcm = riffFile("WAVE", {{"fmt ", fmtBody(0x11, 1, 44100, 4)}, {"data", std::vector<uint8_t>(16)}});
+    const auto quad = riffFile("WAVE", {{"fmt ", fmtBody(1, 4, 44100, 16)}, {"data", std::vector<uint8_t>(16)}});
     const FatalCase cases[] = {
         {"missing-music.wav", brindle::SoundVariant::Music, std::nullopt, "Music:52 : \\(´・ω・｀\\)"},
-        {"float-music.wav", brindle::SoundVariant::Music, float32, "Music:72 : \\(´・ω・｀\\)"},
+        {"adpcm-music.wav", brindle::SoundVariant::Music, adpcm, "format tag 17.*Music:72 : \\(´・ω・｀\\)"},
         {"missing-effect.wav", brindle::SoundVariant::SoundEffect, std::nullopt, "SoundEffect:34 : \\(´・ω・｀\\)"},
-        {"deep-effect.wav", brindle::SoundVariant::SoundEffect, bits24, "SoundEffect:54 : \\(´・ω・｀\\)"},
+        {"quad-effect.wav", brindle::SoundVariant::SoundEffect, quad, "4 channels.*SoundEffect:54 : \\(´・ω・｀\\)"},
     };
     for (const FatalCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,11 +2,11 @@
 // registration and its end at a scene switch, and the fatal look-up error.
 #include <gtest/gtest.h>
 
-#include "app/Fatal.h"
+#include "engine/action/ActionProbe.h"
 #include "engine/action/Scheduler.h"
 #include "engine/core/Transform.h"
+#include "engine/shell/Fatal.h"
 #include "support/Support.h"
-#include "engine/action/ActionProbe.h"
 
 using namespace brindle;
 using testing_support::HeadlessEngine;

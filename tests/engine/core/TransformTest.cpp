@@ -4,8 +4,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/Fatal.h"
 #include "engine/core/Transform.h"
+#include "engine/shell/Fatal.h"
 #include "support/Support.h"
 
 using namespace brindle;

@@ -15,16 +15,9 @@ namespace pin = platform::input;
 
 namespace {
 
+// The harness brings up the input manager and the debug text as the game does.
 class InputTest : public ::testing::Test {
 protected:
-    InputTest() {
-        debugTextInit();
-        createInputManager(mainWindow);
-    }
-    ~InputTest() override {
-        destroyInputManager();
-        debugTextShutdown();
-    }
 
     static void key(const char* name, bool down) { ASSERT_TRUE(pin::injectKey(name, down)) << name; }
     static void frame() {

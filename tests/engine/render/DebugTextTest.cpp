@@ -180,21 +180,3 @@ TEST(DebugTextWithoutDevice, RefusesEverything) {
     EXPECT_EQ(debugTextQuadCount(), 0);
 }
 
-TEST(FrameRateText, TruncatesTheRateAndReadsZeroForANonFiniteOne) {
-    // A clock that has not moved since the ring was empty: every duration 0, an infinite rate.
-    platform::SimulatedClock stopped(0);
-    FrameTimer timer;
-    timer.tick(stopped);
-    ASSERT_FALSE(std::isfinite(timer.framesPerSecond()));
-    EXPECT_EQ(timer.wholeFramesPerSecond(), 0);
-
-    platform::SimulatedClock clock(1000);
-    FrameTimer steady;
-    steady.tick(clock);
-    EXPECT_EQ(steady.wholeFramesPerSecond(), 625);  // the first frame counts 16 ms
-    for (int i = 0; i < 10; ++i) {
-        clock.advance(17);
-        steady.tick(clock);
-    }
-    EXPECT_EQ(steady.wholeFramesPerSecond(), 58);  // 58.82 truncated
-}

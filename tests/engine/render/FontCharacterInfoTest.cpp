@@ -8,9 +8,9 @@
 
 #include <glm/vec4.hpp>
 
-#include "app/Fatal.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/PoligonBufferArray2D.h"
+#include "engine/shell/Fatal.h"
 #include "support/FakeGlyphs.h"
 #include "support/Support.h"
 

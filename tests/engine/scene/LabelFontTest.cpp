@@ -1,14 +1,17 @@
 // Labels with the real font: glyph records of Japanese and Latin text, and screenshots of the
 // title and the "PRESS SPACE !!" text at the scales the title screen uses. The pictures are
-// written next to the tests (label-title.png, label-press-space.png) for a look by eye.
+// written into a temporary folder (label-title.png, label-press-space.png; the test's output
+// names it) for a look by eye.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/render/Colors.h"
 #include "engine/scene/Label.h"
 #include "platform/Image.h"
+#include "support/Process.h"
 #include "support/Support.h"
 
 using brindle::Label;
@@ -65,8 +68,10 @@ protected:
     }
     void save(const char* file) {
         const auto& frame = engine.render();
+        const std::string path = testing_support::makeTempDir("labels") + "/" + file;
         std::string error;
-        EXPECT_TRUE(platform::image::savePng(file, frame.data(), 800, 600, &error)) << error;
+        EXPECT_TRUE(platform::image::savePng(path, frame.data(), 800, 600, &error)) << error;
+        std::printf("the label's picture: %s\n", path.c_str());
     }
     // The rectangle the text may cover (window pixels): the line's advances from the pen
     // start, from one ascent above the baseline to one descent below, scaled.

@@ -1,6 +1,11 @@
 // Tree operations, names, child order after removals and sorts, bounding boxes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
 #include "support/Support.h"
 
 namespace {
@@ -119,6 +124,53 @@ TEST(NodeTree, CleanupDropsEveryLink) {
     }
     parent->cleanup();  // a clean node has nothing further to drop
     EXPECT_TRUE(parent->children.empty());
+}
+
+TEST(NodeTree, CleanupVisitsEachListInArrayOrderBeforeEmptyingIt) {
+    // Each child's onExit asks its former parent for its siblings by name, as a game node
+    // leaving with its scene does; the action records what its node still lists when stopped.
+    struct Sibling : Node {
+        Node* formerParent = nullptr;
+        std::vector<std::string>* log = nullptr;
+        void onExit() override {
+            std::string seen = name + ":";
+            for (const char* other : {"a", "b", "c"})
+                if (formerParent->getChildByName(other)) seen += other;
+            log->push_back(seen);
+        }
+    };
+    struct Recording : brindle::FinitTimeAction {
+        std::vector<std::string>* log = nullptr;
+        std::string label;
+        bool step() override { return true; }
+        void stop() override {
+            if (target) log->push_back(label + ":" + std::to_string(target->actions.size()));
+            FinitTimeAction::stop();
+        }
+    };
+    HeadlessEngine engine;
+    std::vector<std::string> log;
+    Node* parent = Node::create();
+    engine.scene().addChild(parent);
+    for (const char* label : {"x", "y"}) {
+        auto* action = brindle::makeRegistered<Recording>();
+        action->log = &log;
+        action->label = label;
+        parent->runAction(action);
+    }
+    for (const char* name : {"a", "b", "c"}) {
+        auto* child = brindle::makeRegistered<Sibling>();
+        child->init();
+        child->formerParent = parent;
+        child->log = &log;
+        parent->addChild(child, name);
+    }
+    parent->cleanup();
+    EXPECT_EQ(log, (std::vector<std::string>{"x:2", "y:2", "a:abc", "b:abc", "c:abc"}));
+    EXPECT_TRUE(parent->children.empty());
+    EXPECT_TRUE(parent->actions.empty());
+    EXPECT_TRUE(engine.context().actionManager->toAdd.empty()) << "actions never adopted are withdrawn";
+    engine.tick();  // nothing left behind to step or to release twice
 }
 
 TEST(NodeTree, BoundingBoxIgnoresScale) {

@@ -1,7 +1,7 @@
 // The fatal reporter's text and the way it ends the process.
 #include <gtest/gtest.h>
 
-#include "app/Fatal.h"
+#include "engine/shell/Fatal.h"
 
 TEST(FatalDeathTest, ShowsFileLineAndMessageThenExits) {
     EXPECT_EXIT(brindle::reportFatal("main", 77, "エラー"),

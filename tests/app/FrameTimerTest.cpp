@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,25 @@ TEST(FrameTimer, FirstFrameOnTheRealClockCountsSixteenAfterAQuickStart) {
     clock.waitUntil(timer.lastFrameStart() + 16);
     EXPECT_FLOAT_EQ(timer.tick(clock), 0.0016f);
     EXPECT_EQ(timer.wholeFramesPerSecond(), 625);
+}
+
+TEST(FrameRateText, TruncatesTheRateAndReadsZeroForANonFiniteOne) {
+    // A clock that has not moved since the ring was empty: every duration 0, an infinite rate.
+    platform::SimulatedClock stopped(0);
+    brindle::FrameTimer timer;
+    timer.tick(stopped);
+    ASSERT_FALSE(std::isfinite(timer.framesPerSecond()));
+    EXPECT_EQ(timer.wholeFramesPerSecond(), 0);
+
+    platform::SimulatedClock clock(1000);
+    brindle::FrameTimer steady;
+    steady.tick(clock);
+    EXPECT_EQ(steady.wholeFramesPerSecond(), 625);  // the first frame counts 16 ms
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(17);
+        steady.tick(clock);
+    }
+    EXPECT_EQ(steady.wholeFramesPerSecond(), 58);  // 58.82 truncated
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The fatal error reporter.
-#include "app/Fatal.h"
+#include "engine/shell/Fatal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,55 @@
+// Device set-up and frame rendering.
+#include "engine/shell/Device.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/EngineContext.h"
+#include "engine/render/DebugText.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+
+namespace brindle {
+
+platform::gfx::Device* device = nullptr;
+
+namespace {
+constexpr uint32_t kClearColor = 0xFF000000;
+}  // namespace
+
+void showDeviceError(const std::string& reason) {
+    if (!reason.empty()) std::fprintf(stderr, "graphics: %s\n", reason.c_str());
+    platform::showMessageBox("Surface Error", "Create Device Error");
+}
+
+int createDevice(platform::Window& window, bool softwareOnly) {
+    std::string error;
+    auto created = platform::gfx::Device::create(window, {softwareOnly}, &error);
+    if (!created) {
+        showDeviceError(error);
+        return -1;
+    }
+    device = created.release();
+    return 0;
+}
+
+void releaseDevice() {
+    delete device;
+    device = nullptr;
+}
+
+void renderFrame() {
+    if (!device) return;
+    device->clear(kClearColor);
+    device->beginScene();
+    // The default sheet is the baseline binding of every frame; nodes rebind as they need.
+    const Texture* sheet = engineContext ? engineContext->textureRegistry->defaultSheet() : nullptr;
+    device->setTexture(sheet ? sheet->deviceTexture : nullptr);
+    if (engineContext && engineContext->currentScene) engineContext->currentScene->drawTree();
+    debugTextDraw();
+    device->endScene();
+    device->present();
+    debugTextReset();
+}
+
+}  // namespace brindle

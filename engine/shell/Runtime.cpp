@@ -1,0 +1,92 @@
+// Start-up and shut-down of everything the frame loop relies on.
+#include "engine/shell/Runtime.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineContext.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputManager.h"
+#include "engine/render/DebugText.h"
+#include "engine/shell/Device.h"
+#include "engine/shell/Fatal.h"
+#include "platform/Audio.h"
+#include "platform/Gfx.h"
+
+namespace brindle {
+
+platform::Window* mainWindow = nullptr;
+
+namespace {
+
+// What initRuntime brought up and closeRuntime takes down.
+struct RuntimeState {
+    bool platformUp = false;
+    std::unique_ptr<platform::Window> window;
+    bool servicesUp = false;  // input manager, debug text, audio output, engine context
+};
+RuntimeState runtime;
+
+constexpr char kDefaultSheet[] = "texture/default.png";
+
+}  // namespace
+
+bool initRuntime(const RuntimeDesc& desc) {
+    closeRuntime();
+    std::string error;
+    if (!platform::startUp({desc.headless}, &error)) {
+        showDeviceError(error);
+        return false;
+    }
+    runtime.platformUp = true;
+    runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
+                                              platform::gfx::kScreenHeight, &error);
+    if (!runtime.window) {
+        showDeviceError(error);
+        closeRuntime();
+        return false;
+    }
+    if (createDevice(*runtime.window, desc.headless) < 0) {
+        closeRuntime();
+        return false;
+    }
+    mainWindow = runtime.window.get();
+
+    platform::gfx::ImageInfo info;
+    std::string sheetError;
+    std::unique_ptr<platform::gfx::Texture> sheet = device->loadTexture(kDefaultSheet, &info, &sheetError);
+    if (desc.showWindow) runtime.window->show();
+    if (!info.warning.empty())
+        std::fprintf(stderr, "texture: \"%s\": %s; the game goes on with what was read\n", kDefaultSheet,
+                     info.warning.c_str());
+    if (!sheetError.empty()) {
+        std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
+        reportFatal("main", 77, "エラー");
+    }
+
+    createInputManager(mainWindow);
+    debugTextInit();
+    platform::audio::openOutput();  // silent, and said so once, without a device
+    runtime.servicesUp = true;
+    startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});
+    return true;
+}
+
+void closeRuntime() {
+    if (runtime.servicesUp) {
+        destroyRootGameObject();
+        stopEngine();  // the default sheet goes with its texture entry
+        platform::audio::closeOutput();  // after every buffer the engine held is gone
+        debugTextShutdown();
+        destroyInputManager();
+        runtime.servicesUp = false;
+    }
+    releaseDevice();
+    mainWindow = nullptr;
+    runtime.window.reset();
+    if (runtime.platformUp) platform::shutDown();
+    runtime.platformUp = false;
+}
+
+}  // namespace brindle

@@ -1,0 +1,43 @@
+// The one start-up and shut-down pair: platform, window, device, default sheet, input
+// manager, debug text, audio output and engine context come up in initRuntime and go down
+// in closeRuntime, in the reverse order. The game, the headless runner, the tests and the
+// benchmarks all start this way; the frame loop itself is the program's (app/).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/Platform.h"
+
+namespace brindle {
+
+class Scene;
+
+// The runtime's window; null outside initRuntime .. closeRuntime. Owned by the runtime.
+extern platform::Window* mainWindow;
+
+struct RuntimeDesc {
+    // SDL's dummy drivers and the software renderer, whatever DISPLAY says.
+    bool headless = false;
+    // Test harnesses keep the window unmapped; everything else comes up all the same.
+    bool showWindow = true;
+    // Makes the first scene (the game's title scene); the engine knows no game class.
+    std::function<Scene*()> createFirstScene;
+    // Seeds the random source instead of the random device, so a run repeats.
+    std::optional<uint32_t> seed;
+};
+
+// Start-up, in this order: platform, window, device, default sheet "texture/default.png",
+// show the window, input manager, debug text, audio output (silent without a device, said
+// once), engine context with the first scene. False when no window or device could be made:
+// the error has been shown and whatever had come up is undone. A default sheet that cannot be
+// loaded is fatal ("main:77 : エラー") once the window is shown.
+bool initRuntime(const RuntimeDesc& desc);
+
+// Shut-down: the root entity and the engine context (every registered object, the default
+// sheet with its texture entry), audio output, debug text, input manager, device, window,
+// platform. Harmless when initRuntime failed or never ran.
+void closeRuntime();
+
+}  // namespace brindle

@@ -1,0 +1,20 @@
+// The user's data folder and a file replacement that never leaves a half-written file in
+// place: what the game keeps between runs goes through here. Built on POSIX in sdl/Files.cpp.
+#pragma once
+
+#include <string>
+
+namespace platform::files {
+
+// The folder for the user's data of `app`: $XDG_DATA_HOME/app when that is set and absolute,
+// otherwise $HOME/.local/share/app. Empty, with *error saying why, when neither is known.
+// The folder is not created here.
+std::string userDataFolder(const std::string& app, std::string* error);
+
+// Replaces the file at `path` with `bytes`: creates the folders up to it, writes
+// path + ".tmp", flushes it to the disk, renames it over `path` and flushes the folder. A run
+// killed at any point leaves either the old file or the new one, whole. False, with *error
+// naming the file and the reason, when any step fails; the old file is then left as it was.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string* error);
+
+}  // namespace platform::files

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The set-up script's build step on a small project of its own (a temporary folder holding a
+# copy of scripts/setup.sh, ./test and ./play): a source that does not compile, or a
+# CMakeLists.txt that does not configure, must stop mimosa_build, ./test and ./play with the
+# compiler's message and a non-zero status; repaired, the same tree builds again.
+# Usage: setup_test.sh SOURCE_DIR
+set -u
+src=$(cd "${1:?usage: setup_test.sh SOURCE_DIR}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/mimosa-setup-test-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export MIMOSA_JOBS=2
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A tree with the project's scripts and one program, mimosa-rush, built from main.cpp.
+make_tree() {
+  local tree=$1
+  mkdir -p "$tree/scripts"
+  cp "$src/scripts/setup.sh" "$tree/scripts/"
+  cp "$src/test" "$src/play" "$tree/"
+  cat >"$tree/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(SetupScriptProbe LANGUAGES CXX)
+add_executable(mimosa-rush main.cpp)
+EOF
+  cat >"$tree/CMakePresets.json" <<'EOF'
+{
+  "version": 6,
+  "configurePresets": [ { "name": "default", "binaryDir": "${sourceDir}/build" } ]
+}
+EOF
+  echo 'int main() { return 0; }' >"$tree/main.cpp"
+}
+
+# Runs mimosa_build in the tree the way a caller that checks its status does.
+build_in() {
+  bash -c '. "$1/scripts/setup.sh"; if mimosa_build default "${@:2}"; then echo "status 0"; else echo "status $?"; fi' \
+    _ "$@" 2>&1
+}
+
+tree=$work/tree
+make_tree "$tree"
+
+# 1. A sound tree builds and reports success, whole and by target.
+out=$(build_in "$tree")
+grep -q '^status 0$' <<<"$out" || fail "a sound tree did not build: $out"
+[ -x "$tree/build/mimosa-rush" ] || fail "a sound tree's program was not built"
+out=$(build_in "$tree" mimosa-rush)
+grep -q '^status 0$' <<<"$out" || fail "building one target of a sound tree failed: $out"
+
+# 2. A source that does not compile: non-zero, with the compiler's message, whole and by target.
+echo '#error broken on purpose' >>"$tree/main.cpp"
+for targets in "" mimosa-rush; do
+  # shellcheck disable=SC2086
+  out=$(build_in "$tree" $targets)
+  grep -q '^status 0$' <<<"$out" && fail "a broken source counted as a built one (targets: ${targets:-all}): $out"
+  grep -q 'broken on purpose' <<<"$out" || fail "the compiler's message is missing (targets: ${targets:-all}): $out"
+done
+
+# 3. Under errexit, as ./test and ./play call it: the caller stops at the failed build.
+out=$(bash -c 'set -e; . "$1/scripts/setup.sh"; mimosa_build default; echo "went on after the failed build"' _ "$tree" 2>&1)
+status=$?
+[ "$status" -ne 0 ] || fail "a script calling mimosa_build under errexit ended with 0"
+grep -q 'went on after the failed build' <<<"$out" && fail "a script went on after the failed build"
+
+# 4. ./test and ./play stop with the compiler's message and a non-zero status, before any test
+#    runs or any program starts.
+for script in test play; do
+  out=$("$tree/$script" 2>&1 </dev/null)
+  status=$?
+  [ "$status" -ne 0 ] || fail "./$script ended with 0 on a broken source: $out"
+  grep -q 'broken on purpose' <<<"$out" || fail "./$script did not show the compiler's message: $out"
+  grep -qiE 'tests? (passed|failed)|Test project' <<<"$out" && fail "./$script ran tests on a broken source: $out"
+done
+
+# 5. A CMakeLists.txt that does not configure, in a fresh tree: non-zero with cmake's message;
+#    repaired, the next run configures again and builds.
+fresh=$work/fresh
+make_tree "$fresh"
+echo 'message(FATAL_ERROR "configure broken on purpose")' >>"$fresh/CMakeLists.txt"
+out=$(build_in "$fresh")
+grep -q '^status 0$' <<<"$out" && fail "a tree that does not configure counted as built: $out"
+grep -q 'configure broken on purpose' <<<"$out" || fail "cmake's message is missing: $out"
+sed -i '/configure broken on purpose/d' "$fresh/CMakeLists.txt"
+out=$(build_in "$fresh")
+grep -q '^status 0$' <<<"$out" || fail "the repaired tree did not build: $out"
+[ -x "$fresh/build/mimosa-rush" ] || fail "the repaired tree's program was not built"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "every check passed"
