@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -155,6 +157,65 @@ TEST(Capture, FramesBelowTheLoopPeriodStillMeasureSixteenMilliseconds) {
         std::ifstream in(dump);
         const nlohmann::json state = nlohmann::json::parse(in);
         EXPECT_FLOAT_EQ(state["deltaTime"].get<float>(), c.deltaTime) << "--frame-ms " << c.frameMs;
+    }
+}
+
+// A data folder like the built one, with links to its files, where a test can put a broken
+// file in place of one picture.
+std::string stageData(const std::string& broken, const std::function<void(const std::filesystem::path&)>& make) {
+    namespace fs = std::filesystem;
+    const fs::path data = testing_support::makeTempDir("data"), built = MIMOSA_DATA;
+    fs::create_directory_symlink(built / "sound", data / "sound");
+    for (const char* dir : {"texture", "texture/bg"}) fs::create_directory(data / dir);
+    for (const char* dir : {"texture", "texture/bg"})
+        for (const auto& entry : fs::directory_iterator(built / dir))
+            if (!fs::exists(data / dir / entry.path().filename()))
+                fs::create_symlink(entry.path(), data / dir / entry.path().filename());
+    fs::remove(data / broken);
+    make(data / broken);
+    return data.string();
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Capture, BrokenPicturesAreNamedWithWhatIsWrong) {
+    namespace fs = std::filesystem;
+    const fs::path built = std::string(MIMOSA_DATA) + "/texture";
+    const std::string sheet = bytesOf(built / "default.png"), title = bytesOf(built / "bg/title.jpg");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void(const fs::path&)> make;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"an empty sheet", "texture/default.png", [](const fs::path& p) { writeBytes(p, ""); }, 3,
+         "texture: cannot load \"texture/default.png\": empty file"},
+        {"a folder for the sheet", "texture/default.png", [](const fs::path& p) { fs::create_directory(p); }, 3,
+         "texture: cannot load \"texture/default.png\": is a folder"},
+        {"a link to itself", "texture/default.png", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, 3,
+         "texture: cannot load \"texture/default.png\": Too many levels of symbolic links"},
+        {"half a sheet", "texture/default.png", [&](const fs::path& p) { writeBytes(p, sheet.substr(0, sheet.size() / 2)); },
+         3, "texture: cannot load \"texture/default.png\": the picture is incomplete: the file ends early ("},
+        {"half a background", "texture/bg/title.jpg",
+         [&](const fs::path& p) { writeBytes(p, title.substr(0, title.size() / 2)); }, 0,
+         "texture: \"texture/bg/title.jpg\": the picture is incomplete: the file ends early; the game goes on "
+         "with what was read"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = stageData(c.file, c.make);
+        const auto r = runCommand(std::string(MIMOSA_CAPTURE) + " --data " + data + " --frames 4");
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.output;
+        const auto at = r.output.find(c.says);
+        EXPECT_NE(at, std::string::npos) << c.what << "\n" << r.output;
+        EXPECT_EQ(r.output.find(c.says, at + 1), std::string::npos) << c.what << ": said once\n" << r.output;
     }
 }
 
