@@ -55,10 +55,10 @@ TEST(Capture, MalformedOptionsAreUsageErrors) {
         const char* says;
     } cases[] = {
         {"--frames", "missing value after --frames"},
-        {"--frames zero", "--frames expects 1 to 1000000, got \"zero\""},
-        {"--frames 0", "--frames expects 1 to 1000000"},
-        {"--frames 1000001", "--frames expects 1 to 1000000, got \"1000001\""},
-        {"--frames 99999999999", "--frames expects 1 to 1000000"},
+        {"--frames zero", "--frames expects 1 to 100000, got \"zero\""},
+        {"--frames 0", "--frames expects 1 to 100000"},
+        {"--frames 100001", "--frames expects 1 to 100000, got \"100001\""},
+        {"--frames 99999999999", "--frames expects 1 to 100000"},
         {"--frames 5 extra", "unexpected argument \"extra\""},
         {"extra --frames 5", "unexpected argument \"extra\""},
         {"--shot 2", "--shot expects FRAME:VALUE"},
@@ -84,7 +84,7 @@ TEST(Capture, HelpListsEveryOptionAndTheKeyNames) {
         EXPECT_EQ(r.status, 0) << flag;
         for (const char* text : {"usage: mimosa-capture", "--frames N", "--frame-ms MS", "--seed S", "--data DIR",
                                  "--press F:KEY", "--shot F:FILE.png", "--dump F:FILE.json", "-h, --help",
-                                 "1 to 1000000", "--press takes keyboard keys", " Space ", " Z ", " Return ",
+                                 "1 to 100000", "--press takes keyboard keys", " Space ", " Z ", " Return ",
                                  " Left Shift ", " Keypad 7 "})
             EXPECT_NE(r.output.find(text), std::string::npos) << flag << ": no \"" << text << "\" in\n" << r.output;
     }

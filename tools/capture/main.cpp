@@ -25,10 +25,11 @@
 
 namespace {
 
-// The longest run: a million frames (over four hours of game time at 16 ms). With --frame-ms
-// at its 1000 ms limit the simulated millisecond clock, which starts at 1000, then stays far
-// below the 2^32 where it would wrap.
-constexpr int kMaxFrames = 1000000;
+// The longest run: 100,000 frames, almost 27 minutes of game time at 16 ms where a whole game
+// takes a few thousand, so that a mistyped count fails at once instead of running for days.
+// Even with --frame-ms at its 1000 ms limit the simulated millisecond clock stays far below
+// the 2^32 where it would wrap.
+constexpr int kMaxFrames = 100000;
 
 const char kUsage[] =
     "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR]\n"
