@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/File.h"
+#include "platform/Files.h"
 #include "platform/sdl/PictureFile.h"
 
 namespace platform::image {
@@ -70,7 +70,7 @@ bool save(const std::string& path, const uint32_t* argb, int width, int height,
         if (error) *error = "cannot write " + path + ": " + IMG_GetError();
         return false;
     }
-    return writeFileSafely(path, bytes.data(), bytes.size(), error);
+    return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 uint32_t bigEndian(const unsigned char* p, int n) {

@@ -132,14 +132,15 @@ TEST(Capture, FailedWritesNameTheFileAndTheReasonAndExitOne) {
         {"--shot 3:/dev/full", "--shot 3: cannot write /dev/full: No space left on device"},
         {"--dump 3:/dev/full", "--dump 3: cannot write /dev/full: No space left on device"},
         {"--shot 2:" + dir, "--shot 2: cannot write " + dir + ": is a folder"},
-        {"--dump 2:" + dir + "/none/x.json", "--dump 2: cannot write " + dir + "/none/x.json: No such file or directory"},
+        {"--dump 2:" + dir + "/plain/x.json", "--dump 2: cannot create the folder " + dir + "/plain: Not a directory"},
     };
+    std::ofstream(dir + "/plain") << "a file where a folder is asked for";
     for (const Case& c : cases) {
         const auto r = runCommand(capture("--frames 3 " + c.args));
         EXPECT_EQ(r.status, 1) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find("mimosa-capture: " + c.says), std::string::npos) << c.args << "\n" << r.output;
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no partial or temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no partial or temporary file is left";
 }
 
 // The loop waits until 16 ms have passed since the last frame began, and the simulated clock

@@ -18,7 +18,7 @@
 #include "engine/scene/Inspector.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
-#include "platform/File.h"
+#include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -74,10 +74,10 @@ void printHelp() {
         "  --shot F:FILE.png   the picture of frame F as a PNG\n"
         "  --dump F:FILE.json  the engine's state after frame F as JSON\n"
         "  -h, --help          this text\n\n"
-        "Output files are named relative to the folder the tool started in; each is written\n"
-        "whole or not at all. Exit status: 0 on success, 1 when the game could not start or a\n"
-        "file could not be written, 2 for a bad command line or data folder, 3 when the game\n"
-        "stopped with a fatal error.\n",
+        "Output files are named relative to the folder the tool started in, their folders made\n"
+        "as needed; each is written whole or not at all. Exit status: 0 on success, 1 when the\n"
+        "game could not start or a file could not be written, 2 for a bad command line or data\n"
+        "folder, 3 when the game stopped with a fatal error.\n",
         kMaxFrames);
     for (const PressableInput& input : kPressable) {
         std::printf("\n--press takes %s:\n", input.what);
@@ -222,7 +222,7 @@ public:
         for (auto it = dumpBegin; it != dumpEnd; ++it) {
             const std::string text = brindle::inspectEngine(frame).dump(2) + '\n';
             std::string error;
-            if (!platform::writeFileSafely(it->second, text.data(), text.size(), &error))
+            if (!platform::files::replaceFile(it->second, text, &error))
                 fail("--dump " + std::to_string(frame) + ": " + error);
         }
     }
