@@ -51,9 +51,11 @@ int runApplication(const RunOptions& options) {
     FrameHooks& hooks = options.hooks ? *options.hooks : noHooks;
     FrameTimer timer;
     for (int frame = 1;; ++frame) {
-        if (platform::pumpEvents()) break;
         hooks.beforeFrame(frame);
         clock.waitUntil(timer.lastFrameStart() + kFramePeriodMs);
+        // Events are taken after the wait, so that a key pressed during it counts in this
+        // frame; a close request still ends the loop before the frame runs.
+        if (platform::pumpEvents()) break;
         engineContext->deltaTime = timer.tick(clock);
         const TextStyle rateStyle{true, 200, 0};
         debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d",
@@ -63,6 +65,7 @@ int runApplication(const RunOptions& options) {
             inputManager->keyboard.update();
             inputManager->mouse.update();
             inputManager->gamepad.update();
+            inputManager->handleWindowKeys();
         }
         engineContext->tick();
         renderFrame();

@@ -1,98 +1,108 @@
-// The engine's own cost of a frame: N textured sprites that move and turn every frame,
-// tick + drawTree up to the last queued draw, against a plain loop that hands the same
-// quads straight to the same device. SDL rasterises in present, which stays untimed.
+// P1, the cost of a frame: N textured sprites, each running RepeatForever(Spawn(MoveBy,
+// RotateBy)), through the engine's whole frame (tick with the actions stepping, clear,
+// drawTree, present), against the raw baseline: the same sprites moved and turned by a plain
+// loop, their vertices handed to the same SDL renderer in one SDL_RenderGeometry call, clear
+// and present included. Every iteration is one engine frame and one raw frame, in alternating
+// order; the ratio is the median of the pairs.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
+#include <memory>
 
-#include "engine/render/PoligonBufferArray2D.h"
-#include "engine/render/Texture.h"
+#include "Paired.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/scene/Sprite.h"
+#include "raw/RawBaselines.h"
 #include "support/Support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr brindle::Vec2 kDrift{6.0f, 3.0f};  // per cycle of kCycleSeconds
+constexpr float kTurn = 90.0f;               // degrees per cycle
+constexpr float kCycleSeconds = 2.0f;
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+double engineFrameMsAt10k = 0;  // for the 100k case's scaling figure
 
-// The same 16 x 16 quads, built and submitted without the engine.
-void drawDirect(const std::vector<brindle::Vec2>& positions, float rotation,
-                platform::gfx::Texture* texture) {
-    auto& device = *brindle::device;
-    brindle::apply2DRenderState();
-    device.setTexture(texture);
-    const float c = std::cos(rotation * 3.14159265f / 180.0f), s = std::sin(rotation * 3.14159265f / 180.0f);
-    const float u0 = 80.0f / 512, u1 = 96.0f / 512, v0 = 0, v1 = 16.0f / 2048;
-    const float corners[6][4] = {{-8, 8, u0, v0}, {8, 8, u1, v0},   {-8, -8, u0, v1},
-                                 {8, -8, u1, v1}, {-8, -8, u0, v1}, {8, 8, u1, v0}};
-    brindle::Vertex2D quad[6];
-    for (const brindle::Vec2& p : positions) {
-        for (int i = 0; i < 6; ++i) {
-            const float x = corners[i][0], y = corners[i][1];
-            quad[i] = {x * c - y * s + 400 + p.x, y * c + x * s + 300 + p.y, 0, 0xFFFFFFFF,
-                       corners[i][2], corners[i][3]};
-        }
-        device.draw(platform::gfx::Primitive::TriangleList, quad, 2);
-    }
-}
-
-void BM_FrameOfMovingSprites(benchmark::State& state) {
+void BM_P1_FrameWithActions(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     testing_support::HeadlessEngine engine;
-    std::vector<brindle::Sprite*> sprites;
-    std::vector<brindle::Vec2> positions;
+    std::vector<float> xs, ys;
     for (int i = 0; i < n; ++i) {
         brindle::Sprite* s = brindle::Sprite::create("default", 5, {16, 16});
         s->position = {static_cast<float>(i % 700) - 350, static_cast<float>(i / 700 % 500) - 250};
         engine.scene().addChild(s);
-        sprites.push_back(s);
-        positions.push_back(s->position);
+        s->runAction(brindle::RepeatForever::create(brindle::Spawn::create(
+            brindle::MoveBy::create(kDrift, kCycleSeconds), brindle::RotateBy::create(kTurn, kCycleSeconds))));
+        xs.push_back(s->position.x + 400);
+        ys.push_back(s->position.y + 300);
     }
-    engine.frame();
-    platform::gfx::Texture* sheet = engine.context().textureRegistry->get("default")->deviceTexture;
-
-    double engineSeconds = 0, directSeconds = 0;
-    float angle = 0;
-    for (auto _ : state) {
-        angle += 1.0f;
-        const auto t0 = Clock::now();
-        for (brindle::Sprite* s : sprites) {
-            s->position.x += 0.25f;
-            s->rotation = angle;
-            s->transformDirty = true;
-        }
-        engine.context().tick();
+    std::string error;
+    auto rawSprites = raw::Sprites::create(
+        brindle::device->renderer(), "texture/default.png", xs, ys,
+        {kDrift.x / kCycleSeconds, kDrift.y / kCycleSeconds, kTurn / kCycleSeconds}, &error);
+    if (!rawSprites) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto engineFrame = [&](double* cpuMs) {
+        const auto t0 = bench::Clock::now();
+        engine.tick(kFrameSeconds);
         brindle::device->clear(0xFF000000);
         engine.scene().drawTree();
-        const auto t1 = Clock::now();
+        const auto t1 = bench::Clock::now();
         brindle::device->present();
+        const auto t2 = bench::Clock::now();
+        *cpuMs = bench::millisecondsBetween(t0, t1);
+        return bench::millisecondsBetween(t0, t2);
+    };
+    auto rawFrame = [&](double* cpuMs) {
+        const auto t0 = bench::Clock::now();
+        rawSprites->clear();
+        rawSprites->draw(kFrameSeconds);
+        const auto t1 = bench::Clock::now();
+        rawSprites->present();
+        const auto t2 = bench::Clock::now();
+        *cpuMs = bench::millisecondsBetween(t0, t1);
+        return bench::millisecondsBetween(t0, t2);
+    };
+    double unused = 0;
+    for (int i = 0; i < 2; ++i) engineFrame(&unused), rawFrame(&unused);  // levels made, caches warm
 
-        const auto t2 = Clock::now();
-        for (brindle::Vec2& p : positions) p.x += 0.25f;
-        brindle::device->clear(0xFF000000);
-        drawDirect(positions, angle, sheet);
-        const auto t3 = Clock::now();
-        brindle::device->present();
-
-        engineSeconds += seconds(t0, t1);
-        directSeconds += seconds(t2, t3);
-        state.SetIterationTime(seconds(t0, t1));
+    bench::Pairs frames, beforePresent;
+    bool engineFirst = true;
+    for (auto _ : state) {
+        double engineMs, rawMs, engineCpu, rawCpu;
+        if (engineFirst) {
+            engineMs = engineFrame(&engineCpu);
+            rawMs = rawFrame(&rawCpu);
+        } else {
+            rawMs = rawFrame(&rawCpu);
+            engineMs = engineFrame(&engineCpu);
+        }
+        engineFirst = !engineFirst;
+        frames.add(engineMs, rawMs);
+        beforePresent.add(engineCpu, rawCpu);
+        state.SetIterationTime(engineMs / 1000);
     }
-    state.counters["engine_ms"] = 1000 * engineSeconds / state.iterations();
-    state.counters["direct_ms"] = 1000 * directSeconds / state.iterations();
-    state.counters["ratio"] = engineSeconds / directSeconds;
-    state.counters["ns_per_sprite"] = 1e9 * engineSeconds / state.iterations() / n;
+    // The goal is on the whole frame; the part before present (where the engine's own work
+    // lies, SDL rasterising in present) is shown beside it.
+    frames.report(state, "", 1.25);
+    beforePresent.report(state, "before_present_");
+    state.counters["sprites"] = n;
+    if (n == 10000) engineFrameMsAt10k = frames.subjectMedian();
+    if (n == 100000 && engineFrameMsAt10k > 0) {
+        state.counters["cost_100k_over_10k"] = frames.subjectMedian() / engineFrameMsAt10k;
+        state.counters["cost_100k_over_10k_goal"] = 11;
+    }
 }
-
-BENCHMARK(BM_FrameOfMovingSprites)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Arg(1000)->Iterations(200)
-    ->Arg(10000)->Iterations(40)
-    ->Arg(100000)->Iterations(8);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// One registration per size: Iterations() applies to a whole family.
+BENCHMARK(BM_P1_FrameWithActions)->Name("P1/frame_with_actions")->Arg(10000)
+    ->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P1_FrameWithActions)->Name("P1/frame_with_actions")->Arg(100000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+

@@ -1,41 +1,35 @@
-// Label creation at title-screen size: the eight labels the title screen makes (44 glyphs),
-// with the shared glyph cache cold (every glyph rasterised, as on the first title screen) and
-// warm (only textures and vertex buffers made), and creation plus the first draw. Run from the
-// build folder, which holds texture/default.png.
+// P2, the title screen's labels made cold: the font opened (fontconfig and FreeType), every
+// glyph rasterised and every glyph texture created, as on the game's first title screen,
+// against the raw baseline: fontconfig, FreeType and SDL textures used directly for the same
+// characters at the same size. Each iteration is one engine run and one raw run in
+// alternating order; the ratio is the median of the pairs. A warm case (font open, glyphs
+// rasterised, only the records made) is shown beside it without a goal.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "Paired.h"
 #include "engine/core/EngineContext.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scene.h"
-#include "engine/shell/Runtime.h"
+#include "raw/RawBaselines.h"
+#include "support/Support.h"
 
 namespace {
 
 struct TitleText {
     const char* text;
+    const char16_t* utf16;
     float scale;
 };
+// The eight labels of the title screen (44 glyphs).
 constexpr TitleText kTitleTexts[] = {
-    {"ミモザ・ラッシュ！", 0.45f}, {"1", 1.0f}, {"4", 1.0f}, {"5", 1.0f},
-    {"PRESS SPACE !!", 0.35f}, {"女の子を捕える", 0.3f}, {"ぎゃらりー", 0.3f},
-    {"げいむの説明", 0.3f},
+    {"ミモザ・ラッシュ！", u"ミモザ・ラッシュ！", 0.45f}, {"1", u"1", 1.0f}, {"4", u"4", 1.0f},
+    {"5", u"5", 1.0f}, {"PRESS SPACE !!", u"PRESS SPACE !!", 0.35f},
+    {"女の子を捕える", u"女の子を捕える", 0.3f}, {"ぎゃらりー", u"ぎゃらりー", 0.3f},
+    {"げいむの説明", u"げいむの説明", 0.3f},
 };
-
-// A headless engine for the whole run, started as the game starts; never closed (the process
-// ends with the run).
-bool startHeadlessEngine() {
-    static const bool started = brindle::initRuntime({true, false,
-                                                      [] {
-                                                          auto* scene = brindle::makeRegistered<brindle::Scene>();
-                                                          scene->init();
-                                                          return scene;
-                                                      },
-                                                      1u});
-    return started;
-}
 
 std::vector<brindle::Label*> createTitleLabels() {
     std::vector<brindle::Label*> labels;
@@ -44,53 +38,69 @@ std::vector<brindle::Label*> createTitleLabels() {
 }
 
 // Labels nobody holds are deleted by the sweep, as at the end of a tick.
-void dropLabels(std::vector<brindle::Label*>& labels) {
-    for (brindle::Label* l : labels) l->cleanup();
+int dropLabels(std::vector<brindle::Label*>& labels) {
+    int glyphs = 0;
+    for (brindle::Label* l : labels) {
+        glyphs += static_cast<int>(l->glyphs.size());
+        l->cleanup();
+    }
     labels.clear();
     brindle::engineContext->sweep();
+    return glyphs;
 }
 
-void run(benchmark::State& state, bool coldCache, bool draw) {
-    if (!startHeadlessEngine()) {
-        state.SkipWithError("no headless engine (run from the build folder)");
+void BM_P2_TitleLabelsCold(benchmark::State& state) {
+    testing_support::HeadlessEngine engine;
+    std::vector<std::u16string> texts;
+    for (const TitleText& t : kTitleTexts) texts.emplace_back(t.utf16);
+    void* renderer = brindle::device->renderer();
+    std::string error;
+    if (!raw::titleGlyphs(renderer, texts, &error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    brindle::Scene& scene = *brindle::engineContext->currentScene;
-    int glyphs = 0;
+    bench::Pairs pairs;
+    bool engineFirst = true;
+    int glyphs = 0, rawTextures = 0;
     for (auto _ : state) {
-        if (coldCache) {
-            state.PauseTiming();
-            brindle::clearGlyphCache();
-            state.ResumeTiming();
+        double engineMs = 0, rawMs = 0;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == engineFirst) {
+                brindle::closePlatformFont();
+                const auto t0 = bench::Clock::now();
+                std::vector<brindle::Label*> labels = createTitleLabels();
+                engineMs = bench::millisecondsBetween(t0, bench::Clock::now());
+                glyphs = dropLabels(labels);
+            } else {
+                const auto t0 = bench::Clock::now();
+                auto made = raw::titleGlyphs(renderer, texts, &error);
+                rawMs = bench::millisecondsBetween(t0, bench::Clock::now());
+                rawTextures = made ? made->count() : 0;
+            }
         }
+        engineFirst = !engineFirst;
+        pairs.add(engineMs, rawMs);
+        state.SetIterationTime(engineMs / 1000);
+    }
+    pairs.report(state, "", 1.5);
+    state.counters["glyphs"] = glyphs;
+    state.counters["raw_textures"] = rawTextures;
+}
+
+void BM_P2_TitleLabelsWarm(benchmark::State& state) {
+    testing_support::HeadlessEngine engine;
+    std::vector<brindle::Label*> warmUp = createTitleLabels();
+    dropLabels(warmUp);
+    for (auto _ : state) {
         std::vector<brindle::Label*> labels = createTitleLabels();
-        if (draw) {
-            // Two draws: the first shows nothing, the second draws every glyph (and builds the
-            // filtered levels the scaled text samples). Presenting, where the software
-            // renderer rasterises, is left out.
-            for (brindle::Label* l : labels) scene.addChild(l);
-            for (int i = 0; i < 2; ++i) scene.drawTree();
-        }
         state.PauseTiming();
-        glyphs = 0;
-        for (brindle::Label* l : labels) glyphs += static_cast<int>(l->glyphs.size());
-        if (draw) {
-            // Let go of the scene's holds; each label's cleanup lets go of its hold on the scene.
-            for (brindle::Label* l : labels) l->release();
-            scene.children.clear();
-        }
         dropLabels(labels);
         state.ResumeTiming();
     }
-    state.counters["glyphs"] = glyphs;
 }
-
-void BM_TitleLabelsColdCache(benchmark::State& state) { run(state, true, false); }
-void BM_TitleLabelsWarmCache(benchmark::State& state) { run(state, false, false); }
-void BM_TitleLabelsColdCacheAndFirstDraws(benchmark::State& state) { run(state, true, true); }
 
 }  // namespace
 
-BENCHMARK(BM_TitleLabelsColdCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleLabelsWarmCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleLabelsColdCacheAndFirstDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2_TitleLabelsCold)->Name("P2/title_labels_cold")->Iterations(15)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2_TitleLabelsWarm)->Name("P2/title_labels_warm")->Unit(benchmark::kMillisecond);

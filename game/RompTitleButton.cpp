@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/input/InputManager.h"
@@ -103,5 +105,7 @@ void RompTitleButtonSelect::update() {
     runAction(MoveTo::create(Vec2(position.x, buttons[selected]->position.y), 0.1f), "glide");
     playEffect(assets::kJumpSound);
 }
+
+void RompTitleButtonSelect::inspect(nlohmann::ordered_json& out) const { out["selected"] = selected; }
 
 }  // namespace romp

@@ -38,6 +38,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void update() override;
+    void inspect(nlohmann::ordered_json& out) const override;
 
     int selected = 0;
     brindle::Node* buttons[3] = {nullptr, nullptr, nullptr};  // play, gallery, explanation

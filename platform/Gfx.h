@@ -1,8 +1,9 @@
 // The graphics device: a small fixed-function façade in the manner of a Direct3D 9 device,
-// over SDL_Renderer. It keeps projection, view and world transforms, alpha blending, cull
-// mode, the bound texture and its filter; transforms vertices on the CPU and submits
-// triangles with SDL_RenderGeometry. Textures keep a copy of their texels so the device can
-// build a box-filtered mip chain for linearly filtered, minified drawing (labels).
+// implemented by one backend (platform/sdl/ over SDL_Renderer). It keeps projection, view and
+// world transforms, alpha blending, cull mode, the bound texture and its filter; transforms
+// vertices on the CPU and hands the rasteriser batches of triangles. Textures keep a copy of
+// their texels so the device can build a box-filtered mip chain for linearly filtered,
+// minified drawing (labels). Texture coordinates wrap, as Direct3D's default address mode.
 //
 // Coordinates: transformed vertices go through world * view * projection to clip space;
 // clip (-1,-1) is the bottom-left corner of the 800 x 600 logical screen. Pre-transformed
@@ -93,6 +94,16 @@ private:
     std::vector<Vertex> vertices_;
 };
 
+// What the device did since the last clear(): the engine's draw calls, the submissions that
+// reached the rasteriser's queue (several draws of one texture and state share one), and
+// the quads handed over as rectangle copies.
+struct FrameStats {
+    int draws = 0;
+    int submissions = 0;
+    int rectangles = 0;
+    int triangles = 0;
+};
+
 class Device {
     friend class Texture;
 
@@ -141,16 +152,32 @@ public:
     void endScene() {}
     void present();
 
-    // When on, present() first copies the finished frame (800 x 600 ARGB, top row first).
+    // When on, present() first copies the finished frame (800 x 600 ARGB, top row first),
+    // whatever size the window has.
     void setCapture(bool enabled) { capture_ = enabled; }
     const std::vector<uint32_t>& capturedFrame() const { return frame_; }
     int capturedWidth() const { return frameWidth_; }
     int capturedHeight() const { return frameHeight_; }
 
+    // When off, every call still does the device's own work (projection, culling, clipping,
+    // batching, the statistics) but nothing reaches the rasteriser: clear, draws and present
+    // leave the screen as it was and no frame can be captured. A headless run turns it on
+    // only for the frames it keeps. On by default.
+    void setRasterizing(bool enabled);
+    bool rasterizing() const { return rasterizing_; }
+    // When off, every draw is its own submission (for comparing pictures). On by default.
+    void setBatching(bool enabled);
+    const FrameStats& frameStats() const { return stats_; }
+    // Hands the rasteriser what is queued; present and captures do it themselves.
+    void flush();
+    // The largest texture side the renderer takes; bigger pictures are refused.
+    int maxTextureSize() const { return maxTextureSize_; }
+
     void* renderer() const { return renderer_; }  // the SDL_Renderer, for the rest of platform/
 
 private:
-    explicit Device(void* renderer) : renderer_(renderer) {}
+    struct Batch;  // the backend's queue of draws that share texture and state
+    explicit Device(void* renderer);
     template <class V, class Project>
     void submit(Primitive type, const V* vertices, int primitiveCount, Project project);
 
@@ -160,6 +187,8 @@ private:
     glm::mat4 transforms_[3]{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
     glm::mat4 combined_{1.0f};
     bool combinedDirty_ = false;
+    float screen_[2][4] = {};  // combined_ taken on to window pixels, when it is affine
+    bool affine_ = true;
     bool alphaBlend_ = false;
     CullMode cullMode_ = CullMode::CounterClockwise;
     Filter filter_ = Filter::Nearest;
@@ -167,6 +196,12 @@ private:
     bool texelEdgeQuirk_ = false;  // see Texture::level
     int drawBlendMode_ = -1;  // last draw blend mode given to SDL, -1 unknown
     bool capture_ = false;
+    bool rasterizing_ = true;
+    bool batching_ = true;
+    int maxTextureSize_ = 8192;
+    FrameStats stats_;
+    std::unique_ptr<Batch> batch_;
+    void* target_ = nullptr;  // the 800 x 600 back buffer that present() stretches to the window
     std::vector<uint32_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
 };

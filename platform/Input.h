@@ -86,14 +86,17 @@ bool read(Device device, Event* event);
 // Events lost to a full queue since start.
 uint64_t droppedEvents(Device device);
 
-// The cursor in client pixels of the window, unclamped (it can lie outside while a button
-// is held). False while no pointer has been over the window yet: headless there is never one.
+// The cursor in client pixels of the window, unclamped: the system cursor's position less
+// the window's, wherever the cursor is, from the first frame on. Where the video driver has
+// no system pointer (dummy, offscreen: headless), the position the last motion event gave,
+// and false until one came.
 bool cursorPosition(int* x, int* y);
 
 // The DIK_ code of a key SDL knows by this name ("space", "z", "Left Shift"), or -1 when
 // the name is unknown or the key has no code on the standard keyboard.
 int keyCodeForName(const char* name);
-// Every name keyCodeForName accepts, one per key, as SDL spells it, in scan code order.
+// The names keyCodeForName accepts, for a listing: one per key on the SDL backend, as SDL
+// spells it, in scan code order.
 std::vector<std::string> keyNames();
 
 // Scripted input, through SDL's own event queue, so that it takes the path a real event

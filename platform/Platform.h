@@ -31,6 +31,10 @@ public:
 
     void show();
     void clientSize(int* width, int* height) const;
+    // Fullscreen on the window's display at the display's own resolution; the picture keeps
+    // its proportions with black bars. False, with *error, when the system refuses.
+    bool setFullscreen(bool on, std::string* error);
+    bool fullscreen() const;
     void* handle() const { return window_; }  // the SDL window, for the rest of platform/
 
 private:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of ./play and ./test: install what is missing, then configure and build
-# a preset only when something is out of date. Source it; it defines mimosa_install_packages
-# and mimosa_build.
+# a preset only when something is out of date. Source it; it defines mimosa_install_packages,
+# mimosa_build and mimosa_fuzz_packages_installed.
 set -euo pipefail
 
 MIMOSA_PACKAGES=(
@@ -10,16 +10,68 @@ MIMOSA_PACKAGES=(
   libfreetype-dev libfontconfig-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
-  xvfb xdotool imagemagick python3
+  xvfb xauth xdotool imagemagick python3
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
+  dpkg-dev lintian desktop-file-utils file man-db
+  clang libclang-rt-dev
 )
+# The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not
+# have them they are left out (./test then says, on its own summary line, that no fuzzing ran);
+# everything else is required.
+MIMOSA_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+mimosa_installed() {
+  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
 
 mimosa_missing_packages() {
-  local missing=()
+  local missing=() p
   for p in "${MIMOSA_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    mimosa_installed "$p" || missing+=("$p")
   done
   echo "${missing[@]:-}"
+}
+
+mimosa_fuzz_packages_missing() {
+  local missing=() p
+  for p in "${MIMOSA_FUZZ_PACKAGES[@]}"; do
+    mimosa_installed "$p" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+mimosa_fuzz_packages_installed() { [ -z "$(mimosa_fuzz_packages_missing)" ]; }
+
+# The packages of the list that the package sources cannot install (no candidate version).
+mimosa_uninstallable() {
+  local p policy none=()
+  for p in "$@"; do
+    # Captured first: grep -q leaving early would fail the pipe under pipefail.
+    policy=$(apt-cache policy "$p" 2>/dev/null || true)
+    grep -qE '^ +Candidate: [^(]' <<<"$policy" || none+=("$p")
+  done
+  echo "${none[@]:-}"
+}
+
+# Leaves out of the missing packages the fuzz ones that cannot be installed here, saying so;
+# stops when a required one cannot be. Prints what is left to install.
+mimosa_installable_missing() {
+  local missing=("$@") none p kept=()
+  none=$(mimosa_uninstallable "${missing[@]}")
+  for p in $none; do
+    if [[ " ${MIMOSA_FUZZ_PACKAGES[*]} " != *" $p "* ]]; then
+      echo "The package sources have no Debian package $p, which the build needs (see MIMOSA_PACKAGES" >&2
+      echo "in scripts/setup.sh). Is this Debian 12 with the main component enabled?" >&2
+      exit 1
+    fi
+  done
+  if [ -n "$none" ]; then
+    echo "WARNING: the package sources have no $none: the fuzz stage of ./test will be skipped." >&2
+  fi
+  for p in "${missing[@]}"; do
+    [[ " $none " == *" $p "* ]] || kept+=("$p")
+  done
+  echo "${kept[@]:-}"
 }
 
 mimosa_install_packages() {
@@ -27,6 +79,9 @@ mimosa_install_packages() {
   missing=$(mimosa_missing_packages)
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
+    # shellcheck disable=SC2086
+    missing=$(mimosa_installable_missing $missing) || exit 1
+    [ -z "$missing" ] && return 0
     echo "Missing Debian packages. Install them with:" >&2
     echo "  sudo apt-get install --no-install-recommends $missing" >&2
     exit 1
@@ -34,8 +89,15 @@ mimosa_install_packages() {
   echo "Installing: $missing"
   export DEBIAN_FRONTEND=noninteractive
   # --no-install-recommends: imagemagick's recommended fonts would hide a missing Japanese font.
-  apt-get install -y --no-install-recommends $missing >/dev/null || {
-    apt-get update >/dev/null && apt-get install -y --no-install-recommends $missing >/dev/null; }
+  # shellcheck disable=SC2086
+  apt-get install -y --no-install-recommends $missing >/dev/null 2>&1 && return 0
+  # Stale or empty package lists (a fresh machine): refresh them, then install what they have.
+  apt-get update >/dev/null
+  # shellcheck disable=SC2086
+  missing=$(mimosa_installable_missing $missing) || exit 1
+  [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086
+  apt-get install -y --no-install-recommends $missing >/dev/null
 }
 
 # The build tool's progress lines, left out of the output; everything else (warnings, the

@@ -24,6 +24,7 @@ void ActionManager::update() {
 }
 
 void ActionManager::processAdditions() {
+    running.reserve(running.size() + toAdd.size());
     for (Action* action : toAdd) {
         running.push_back(action);
         action->retain();
@@ -32,11 +33,18 @@ void ActionManager::processAdditions() {
 }
 
 void ActionManager::processRemovals() {
-    for (Action* action : toRemove) {
-        running.remove(action);
-        action->release();
-    }
+    if (toRemove.empty()) return;
+    // Every element of running that points to a detached action goes, the others keep their
+    // order; each entry of toRemove drops one hold. Sorting the detached ones first keeps a
+    // scene switch that detaches thousands of actions linear instead of quadratic.
+    removing_.assign(toRemove.begin(), toRemove.end());
     toRemove.clear();
+    std::sort(removing_.begin(), removing_.end());
+    std::erase_if(running, [this](Action* a) {
+        return std::binary_search(removing_.begin(), removing_.end(), a);
+    });
+    for (Action* action : removing_) action->release();
+    removing_.clear();
 }
 
 void ActionManager::detach(Action* action) {
@@ -51,18 +59,22 @@ void ActionManager::detach(Action* action) {
 }
 
 void ActionManager::stepAll() {
-    for (auto it = running.begin(); it != running.end();) {
-        Action* action = *it;
+    // Steps never touch running itself (starts go to toAdd, finishes to toRemove), so the
+    // pass compacts the array in place: finished actions are unlinked, the rest keep order.
+    size_t kept = 0;
+    const size_t count = running.size();
+    for (size_t i = 0; i < count; ++i) {
+        Action* action = running[i];
         // A target cleaned up earlier in this pass leaves its actions stopped but still
         // listed until the closing removal pass; they are not stepped.
         if (!action->target || action->step()) {
-            ++it;
+            running[kept++] = action;
             continue;
         }
         if (Node* node = action->target) node->stopAction(action);
         // The running hold stays until processRemovals drops it.
-        it = running.erase(it);
     }
+    running.resize(kept);
 }
 
 }  // namespace brindle

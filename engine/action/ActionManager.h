@@ -3,7 +3,7 @@
 // the running list while it is walked except the walk itself.
 #pragma once
 
-#include <list>
+#include <vector>
 
 namespace brindle {
 
@@ -24,12 +24,15 @@ public:
     // not been adopted yet, simply taken out of toAdd.
     void detach(Action* action);
 
-    std::list<Action*> running;   // one reference per element
-    std::list<Action*> toAdd;     // no reference: started, not yet adopted
-    std::list<Action*> toRemove;  // no reference: detached, running hold still to be dropped
+    // Contiguous arrays in insertion order: the step pass walks every running action every
+    // frame, and a whole scene's actions leave in one removal pass at a scene switch.
+    std::vector<Action*> running;   // one reference per element
+    std::vector<Action*> toAdd;     // no reference: started, not yet adopted
+    std::vector<Action*> toRemove;  // no reference: detached, running hold still to be dropped
 
 private:
     void stepAll();
+    std::vector<Action*> removing_;  // toRemove sorted, reused by processRemovals
 };
 
 }  // namespace brindle

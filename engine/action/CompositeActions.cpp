@@ -41,10 +41,7 @@ bool Sequence::step() {
     // than reading a child that is not there.
     if (pending.empty()) return false;
     Action* current = pending.front();
-    if (!current->step()) {
-        finished.push_back(current);
-        pending.pop_front();
-    }
+    if (!current->step()) finished.splice(finished.end(), pending, pending.begin());
     if (!pending.empty()) return true;
     pending.swap(finished);
     return false;
@@ -77,8 +74,8 @@ bool Spawn::step() {
             ++it;
             continue;
         }
-        finished.push_back(child);
-        it = pending.erase(it);
+        // Moved between the lists without freeing or allocating a list node.
+        finished.splice(finished.end(), pending, it++);
     }
     if (!pending.empty()) return true;
     pending.swap(finished);  // the next run steps them in the order they finished

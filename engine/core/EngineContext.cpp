@@ -77,7 +77,7 @@ void EngineContext::tick() {
     actionManager->update();
 
     // Nodes queued by RemoveSelf: detached by the parent, cleaned up, then told they left.
-    std::list<Node*> queue;
+    std::vector<Node*> queue;
     queue.swap(removalQueue);
     for (Node* node : queue) {
         if (node->parent) node->parent->removeChild(node);
@@ -91,15 +91,18 @@ void EngineContext::tick() {
 
 void EngineContext::sweep() {
     // One pass: destructors release nothing, so an object freed by this pass's deletions
-    // waits for the next tick.
-    for (auto it = registry.begin(); it != registry.end();) {
-        if ((*it)->referenceCount == 1) {
-            delete *it;
-            it = registry.erase(it);
-        } else {
-            ++it;
-        }
+    // waits for the next tick. Survivors keep their order; the array is compacted in place.
+    // Indices, not iterators, and the size read afresh: a destructor that registered an
+    // object would append to the array being walked.
+    size_t kept = 0;
+    for (size_t i = 0; i < registry.size(); ++i) {
+        Ref* object = registry[i];
+        if (object->referenceCount == 1)
+            delete object;
+        else
+            registry[kept++] = object;
     }
+    registry.resize(kept);
 }
 
 EngineContext::~EngineContext() {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "platform/Gfx.h"
@@ -42,7 +43,9 @@ public:
     void tick();
     void sweep();
 
-    std::list<Ref*> registry;
+    // Appended at the end, walked front to back by every sweep: a contiguous array, so the
+    // sweep's one pass over every live object is a scan rather than a list walk.
+    std::vector<Ref*> registry;
     Scene* currentScene = nullptr;  // holds one reference
     Scene* pendingScene = nullptr;  // holds one reference; null when no switch is pending
     float deltaTime = 0.016666668f;
@@ -53,7 +56,7 @@ public:
     Music* music = nullptr;
     SoundEffectRegistry* soundEffects = nullptr;
     RandomSource* random = nullptr;
-    std::list<Node*> removalQueue;  // not retained
+    std::vector<Node*> removalQueue;  // not retained
 };
 
 // The process-wide context, null outside startEngine .. stopEngine.

@@ -2,7 +2,9 @@
 #include "engine/input/InputManager.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/render/DebugText.h"
 #include "platform/Platform.h"
@@ -56,8 +58,8 @@ bool Mouse::setUp(platform::Window* w) {
 
 void Mouse::update() {
     std::memset(buttonPressed, 0, sizeof buttonPressed);
-    // Without a known cursor (none has been over the window yet; never headless) the
-    // position stays where it is, the centre at first.
+    // Without a known cursor (headless, before any scripted motion) the position stays
+    // where it is, the centre at first.
     int newX = x, newY = y;
     pin::cursorPosition(&newX, &newY);
     previousX = x;
@@ -182,6 +184,17 @@ bool InputManager::keyPressed(uint8_t code) const {
         if (gamepadKeys.button[b] == code && gamepad.buttonPressed[b]) return true;
     return (gamepadKeys.up == code && gamepad.upPressed) || (gamepadKeys.down == code && gamepad.downPressed) ||
            (gamepadKeys.left == code && gamepad.leftPressed) || (gamepadKeys.right == code && gamepad.rightPressed);
+}
+
+void InputManager::handleWindowKeys() {
+    const bool alt = keyboard.keyDown[DIK_LMENU] || keyboard.keyDown[DIK_RMENU];
+    if (window && (keyboard.keyPressed[DIK_F11] || (alt && keyboard.keyPressed[DIK_RETURN]))) {
+        std::string error;
+        const bool on = !window->fullscreen();
+        if (!window->setFullscreen(on, &error))
+            std::fprintf(stderr, "window: cannot %s fullscreen: %s\n", on ? "enter" : "leave", error.c_str());
+    }
+    if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
 }
 
 void createInputManager(platform::Window* window) {

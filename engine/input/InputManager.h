@@ -81,6 +81,9 @@ public:
     // Whether the key went down in this frame's update, on the keyboard or through the
     // controller input bound to it (gamepadKeys).
     bool keyPressed(uint8_t code) const;
+    // The keys that belong to the window, not the game, read after the frame's input update:
+    // F11 or Alt+Enter toggle fullscreen, F3 shows or hides the debug overlay.
+    void handleWindowKeys();
 
     platform::Window* window = nullptr;
     bool directInput = false;  // the platform's input is started

@@ -36,6 +36,7 @@ struct Overlay {
     uint16_t lineHeight = 0;
     std::vector<char> formatBuffer;  // kDebugTextFormatLength + 1
     std::vector<std::string> texts, frameTexts;
+    bool visible = true;  // kept across init and shutdown: a choice of the user's, not of the set-up
 } overlay;
 
 std::map<uint32_t, BitmapGlyph> glyphMap;  // kept until the process ends
@@ -228,7 +229,7 @@ bool debugTextPrintStyled(int32_t x, int32_t y, uint32_t color, const TextStyle*
 
 bool debugTextDraw() {
     if (!device || !overlay.fontTexture) return false;
-    if (overlay.quadCount == 0) return true;
+    if (overlay.quadCount == 0 || !overlay.visible) return true;
     const bool blend = device->alphaBlend();
     const auto cull = device->cullMode();
     const auto filter = device->textureFilter();
@@ -243,6 +244,9 @@ bool debugTextDraw() {
     device->setTextureFilter(filter);
     return true;
 }
+
+void debugTextSetVisible(bool visible) { overlay.visible = visible; }
+bool debugTextVisible() { return overlay.visible; }
 
 void debugTextReset() {
     overlay.quadCount = 0;

@@ -36,7 +36,11 @@ bool debugTextPrintStyled(int32_t x, int32_t y, uint32_t color, const TextStyle*
                           const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 // Draws this frame's quads; false when there is no device or the overlay is not set up.
+// While the overlay is hidden it draws nothing (and returns true); texts are still queued.
 bool debugTextDraw();
+// Shown at start; F3 toggles it (InputManager::handleWindowKeys).
+void debugTextSetVisible(bool visible);
+bool debugTextVisible();
 // Empties the queue after presenting (renderFrame), so every frame starts fresh.
 void debugTextReset();
 

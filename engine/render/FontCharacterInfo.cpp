@@ -2,7 +2,9 @@
 // through the label's matrix. Also the default glyph source over the platform font.
 #include "engine/render/FontCharacterInfo.h"
 
+#include <array>
 #include <cstdio>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -19,10 +21,27 @@ namespace {
 // the cost of reopening the face.
 class PlatformGlyphSource : public GlyphSource {
 public:
+    ~PlatformGlyphSource() override {
+        if (opening_.valid()) opening_.wait();
+    }
+    // Starts opening the font on a thread of its own; the first open() takes the result.
+    // fontconfig's configuration load is most of a label's first cost, and the start-up
+    // has other work (the device, the default sheet) to do meanwhile.
+    void openInBackground() {
+        if (tried_ || opening_.valid()) return;
+        opening_ = std::async(std::launch::async, [] {
+            Opened opened;
+            opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error);
+            return opened;
+        });
+    }
     bool open(std::string* error) override {
         if (!tried_) {
+            if (!opening_.valid()) openInBackground();
             tried_ = true;
-            font_ = platform::font::Font::open(platform::font::Request{}, &error_);
+            Opened opened = opening_.get();
+            font_ = std::move(opened.font);
+            error_ = std::move(opened.error);
             if (font_ && !font_->coversLanguage())
                 std::fprintf(stderr,
                              "font: no Japanese font for %s; using %s (%s), so Japanese text "
@@ -40,9 +59,22 @@ public:
         return slot;
     }
     void clear() { cache_.clear(); }
+    void close() {
+        if (opening_.valid()) opening_.wait();
+        opening_ = {};
+        cache_.clear();
+        font_.reset();
+        error_.clear();
+        tried_ = false;
+    }
 
 private:
+    struct Opened {
+        std::unique_ptr<platform::font::Font> font;
+        std::string error;
+    };
     bool tried_ = false;
+    std::future<Opened> opening_;  // valid from openInBackground until the first open()
     std::string error_;
     std::unique_ptr<platform::font::Font> font_;
     std::unordered_map<char16_t, std::shared_ptr<const Glyph>> cache_;
@@ -76,6 +108,10 @@ GlyphSource* setGlyphSource(GlyphSource* source) {
 
 void clearGlyphCache() { platformSource().clear(); }
 
+void closePlatformFont() { platformSource().close(); }
+
+void openPlatformFontInBackground() { platformSource().openInBackground(); }
+
 void FontCharacterInfo::load(char16_t wanted) {
     GlyphSource& source = glyphSource();
     std::string error;
@@ -93,15 +129,25 @@ void FontCharacterInfo::load(char16_t wanted) {
     const int width = static_cast<int>((glyphMetrics.gmBlackBoxX + 3u) & ~3u);
     const int height = static_cast<int>(glyphMetrics.gmBlackBoxY);
     if (device && width > 0 && height > 0) {
-        std::vector<uint32_t> texels(static_cast<size_t>(width) * height, 0x00FFFFFFu);
         const bool hasBitmap = glyph->pitch >= width &&
                                glyph->bitmap.size() >= static_cast<size_t>(glyph->pitch) * height;
+        std::vector<uint32_t> texels;
         if (hasBitmap) {
+            // White texels with the coverage as alpha, one table look-up per texel.
+            static const auto kTexelOfLevel = [] {
+                std::array<uint32_t, 256> table{};
+                for (int level = 0; level < 256; ++level)
+                    table[level] = (coverageAlpha(static_cast<uint8_t>(level)) << 24) | 0x00FFFFFFu;
+                return table;
+            }();
+            texels.resize(static_cast<size_t>(width) * height);
+            uint32_t* out = texels.data();
             for (int y = 0; y < height; ++y) {
                 const uint8_t* row = &glyph->bitmap[static_cast<size_t>(y) * glyph->pitch];
-                uint32_t* out = &texels[static_cast<size_t>(y) * width];
-                for (int x = 0; x < width; ++x) out[x] = (coverageAlpha(row[x]) << 24) | 0x00FFFFFFu;
+                for (int x = 0; x < width; ++x) *out++ = kTexelOfLevel[row[x]];
             }
+        } else {
+            texels.assign(static_cast<size_t>(width) * height, 0x00FFFFFFu);
         }
         glyphTexture = device->createTexture(width, height);
         glyphTexture->update(texels.data(), width);

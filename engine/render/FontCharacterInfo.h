@@ -39,6 +39,12 @@ GlyphSource& glyphSource();
 GlyphSource* setGlyphSource(GlyphSource* source);
 // Drops the platform font's rasterised glyphs (benchmarks measure rasterising with it).
 void clearGlyphCache();
+// Closes the platform font and drops its glyphs: the next load opens it again, as the
+// first label of the process does (benchmarks measure that cold start).
+void closePlatformFont();
+// Starts opening the platform font on a thread of its own, so that the first label finds it
+// open. The start-up calls it before making the device; nothing else needs to.
+void openPlatformFontInBackground();
 
 class FontCharacterInfo {
 public:

@@ -110,25 +110,24 @@ void Node::updateQuad() {
     if (texture) uv = texture->uvRect(textureRect);
     const float uL = flippedX ? uv.uRight : uv.uLeft;
     const float uR = flippedX ? uv.uLeft : uv.uRight;
-    struct Corner {
-        float x, y, u, v;
-    };
-    const Corner corners[6] = {
-        {left, top, uL, uv.vTop},        {right, top, uR, uv.vTop},
-        {left, bottom, uL, uv.vBottom},  {right, bottom, uR, uv.vBottom},
-        {left, bottom, uL, uv.vBottom},  {right, top, uR, uv.vTop},
-    };
+    // Four corners transformed once each; the six vertices (0-1-2 and 3-4-5: left top, right
+    // top, left bottom | right bottom, left bottom, right top) share them.
     const WorldState& s = worldState;
-    for (int i = 0; i < 6; ++i) {
-        const float sx = corners[i].x * s.scaleX, sy = corners[i].y * s.scaleY;
-        Vertex2D& v = quad->quadVertices[i];
-        v.x = sx * s.cos - sy * s.sin + s.x;
-        v.y = sy * s.cos + sx * s.sin + s.y;
-        v.z = 0.0f;
-        v.diffuse = color;
-        v.u = corners[i].u;
-        v.v = corners[i].v;
-    }
+    auto place = [&s](float cx, float cy, uint32_t diffuse, float u, float v) {
+        const float sx = cx * s.scaleX, sy = cy * s.scaleY;
+        return Vertex2D{sx * s.cos - sy * s.sin + s.x, sy * s.cos + sx * s.sin + s.y, 0.0f, diffuse, u, v};
+    };
+    const Vertex2D leftTop = place(left, top, color, uL, uv.vTop);
+    const Vertex2D rightTop = place(right, top, color, uR, uv.vTop);
+    const Vertex2D leftBottom = place(left, bottom, color, uL, uv.vBottom);
+    const Vertex2D rightBottom = place(right, bottom, color, uR, uv.vBottom);
+    Vertex2D* v = quad->quadVertices;
+    v[0] = leftTop;
+    v[1] = rightTop;
+    v[2] = leftBottom;
+    v[3] = rightBottom;
+    v[4] = leftBottom;
+    v[5] = rightTop;
 }
 
 }  // namespace brindle

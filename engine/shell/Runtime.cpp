@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
+#include "engine/render/FontCharacterInfo.h"
 #include "engine/shell/Device.h"
 #include "engine/shell/Fatal.h"
 #include "platform/Audio.h"
@@ -40,6 +41,9 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     runtime.platformUp = true;
+    // Opening the font (mostly fontconfig loading its configuration) runs beside the device
+    // and the default sheet instead of inside the title scene's first label.
+    openPlatformFontInBackground();
     runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                               platform::gfx::kScreenHeight, &error);
     if (!runtime.window) {

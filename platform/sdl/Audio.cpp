@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace platform::audio {
@@ -49,11 +51,23 @@ struct Output {
     int channelCount = 0;
     std::set<SoundBuffer::State*> buffers;
     bool toldSilent = false;
+    // While the fallback to the dummy driver runs on its own thread (see openOutput); the
+    // calls that report or use the output's state wait for it on settled.
+    bool fallingBack = false;
+    std::condition_variable settled;
 };
 
 Output& output() {
     static Output o;
     return o;
+}
+
+// The output's lock, taken once no fallback is under way.
+std::unique_lock<std::mutex> lockSettled() {
+    Output& o = output();
+    std::unique_lock<std::mutex> lock(o.mutex);
+    o.settled.wait(lock, [&o] { return !o.fallingBack; });
+    return lock;
 }
 
 std::mutex& tapMutex() {
@@ -91,16 +105,19 @@ void takeChannel(SoundBuffer::State& s) {
     s.generation = o.generation;
 }
 
-bool tryOpen(std::string* reason) {
+// On failure the audio subsystem is left as it is: *initialised tells whether it still
+// has to be quit.
+bool tryOpen(std::string* reason, bool* initialised) {
+    *initialised = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();
         return false;
     }
+    *initialised = true;
     // No changes allowed: SDL converts to whatever the device wants, and every buffer can be
     // converted before it plays.
     if (Mix_OpenAudioDevice(kRate, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
         *reason = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
@@ -156,30 +173,9 @@ void widen24(uint8_t* data, size_t samples) {
     }
 }
 
-std::string requestedDriver() {
-    const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-    return hint && *hint ? hint : "default";
-}
-
-}  // namespace
-
-OutputState openOutput() {
+// Needs output().mutex held.
+void settle(bool opened, std::string message) {
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    if (o.state != OutputState::Closed) return o.state;
-
-    std::string message;
-    const std::string wanted = requestedDriver();
-    std::string reason;
-    bool opened = tryOpen(&reason);
-    if (!opened) {
-        message = "cannot open the default output device (driver \"" + wanted + "\"): " + reason;
-        // SDL does not fall back by itself: start over on the dummy driver.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        std::string dummyReason;
-        opened = tryOpen(&dummyReason);
-        if (!opened) message += "; the dummy driver failed too: " + dummyReason;
-    }
     if (opened) {
         o.mixerOpen = true;
         o.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
@@ -197,12 +193,56 @@ OutputState openOutput() {
         std::fflush(stderr);
         o.toldSilent = true;
     }
-    return o.state;
+}
+
+std::string requestedDriver() {
+    const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return hint && *hint ? hint : "default";
+}
+
+}  // namespace
+
+OutputState openOutput() {
+    std::unique_lock<std::mutex> lock = lockSettled();
+    Output& o = output();
+    if (o.state != OutputState::Closed) return o.state;
+
+    const std::string wanted = requestedDriver();
+    std::string reason;
+    bool initialised = false;
+    if (tryOpen(&reason, &initialised)) {
+        settle(true, "");
+        return o.state;
+    }
+    std::string message = "cannot open the default output device (driver \"" + wanted + "\"): " + reason;
+    // SDL does not fall back by itself: the failed driver is quit and the dummy one opened.
+    // Quitting can take a tenth of a second (ALSA's device watcher wakes ten times a second),
+    // so it runs on a thread of its own: the output is silent either way, and every call that
+    // reports or plays waits for it to settle.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    o.state = OutputState::Silent;
+    o.fallingBack = true;
+    std::thread([initialised, message = std::move(message)]() mutable {
+        Output& out = output();
+        std::lock_guard<std::mutex> held(out.mutex);
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::string dummyReason;
+        bool dummyInitialised = false;
+        const bool opened = tryOpen(&dummyReason, &dummyInitialised);
+        if (!opened) {
+            if (dummyInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            message += "; the dummy driver failed too: " + dummyReason;
+        }
+        settle(opened, std::move(message));
+        out.fallingBack = false;
+        out.settled.notify_all();
+    }).detach();
+    return OutputState::Silent;
 }
 
 void closeOutput() {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     if (o.mixerOpen) {
         Mix_HaltChannel(-1);
         Mix_SetPostMix(nullptr, nullptr);
@@ -218,8 +258,8 @@ void closeOutput() {
 }
 
 OutputInfo outputInfo() {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     OutputInfo info;
     info.state = o.state;
     info.driver = o.driver;
@@ -234,8 +274,8 @@ void setOutputTap(OutputTap newTap) {
 }
 
 BufferCounts bufferCounts() {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     BufferCounts counts;
     counts.alive = static_cast<int>(o.buffers.size());
     for (const SoundBuffer::State* s : o.buffers)
@@ -349,8 +389,8 @@ void SoundBuffer::rewind() {
 }
 
 void SoundBuffer::play(bool looping) {
+    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
     if (!o.mixerOpen) return;  // never touch an output that is not open
     State& s = *state_;
     takeChannel(s);

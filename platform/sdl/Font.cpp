@@ -192,34 +192,53 @@ Glyph Font::glyph(uint32_t character) const {
         return g;
     }
     // FreeType's bitmap covers the outline's control box, which off-curve points can make
-    // larger than the ink; the black box is the ink's own rectangle.
-    const int grays = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
-    auto level = [&](unsigned x, unsigned y) {
-        const uint8_t v = bm.buffer[static_cast<ptrdiff_t>(y) * bm.pitch + x];
-        // Any ink keeps at least level 1, so faint edges stay inside the black box.
-        return v == 0 ? 0 : std::max(1, (v * 16 + grays / 2) / grays);
-    };
-    unsigned left = bm.width, right = 0, top = bm.rows, bottom = 0;
-    for (unsigned y = 0; y < bm.rows; ++y)
+    // larger than the ink; the black box is the ink's own rectangle. Rows without ink are
+    // skipped whole; within a row only the stretches outside the box found so far are read.
+    const uint8_t* pixels = bm.buffer;
+    auto row = [&](unsigned y) { return pixels + static_cast<ptrdiff_t>(y) * bm.pitch; };
+    auto rowHasInk = [&](unsigned y) {
+        const uint8_t* r = row(y);
         for (unsigned x = 0; x < bm.width; ++x)
-            if (bm.buffer[static_cast<ptrdiff_t>(y) * bm.pitch + x] != 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (left > right) {
+            if (r[x]) return true;
+        return false;
+    };
+    unsigned top = 0, bottom = bm.rows;
+    while (top < bm.rows && !rowHasInk(top)) ++top;
+    if (top == bm.rows) {
         g.metrics.gmBlackBoxX = g.metrics.gmBlackBoxY = 1;
         return g;
     }
-    g.metrics.gmBlackBoxX = right - left + 1;
-    g.metrics.gmBlackBoxY = bottom - top + 1;
+    while (bottom > top + 1 && !rowHasInk(bottom - 1)) --bottom;
+    unsigned left = bm.width, right = 0;  // right is one past the last inked column
+    for (unsigned y = top; y < bottom; ++y) {
+        const uint8_t* r = row(y);
+        for (unsigned x = 0; x < left; ++x)
+            if (r[x]) {
+                left = x;
+                break;
+            }
+        for (unsigned x = bm.width; x > right; --x)
+            if (r[x - 1]) {
+                right = x;
+                break;
+            }
+    }
+    // The 17 levels of every byte value, worked out once per glyph instead of per pixel.
+    // Any ink keeps at least level 1, so faint edges stay inside the black box.
+    const int grays = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+    uint8_t levels[256];
+    levels[0] = 0;
+    for (int v = 1; v < 256; ++v) levels[v] = static_cast<uint8_t>(std::max(1, (v * 16 + grays / 2) / grays));
+    g.metrics.gmBlackBoxX = right - left;
+    g.metrics.gmBlackBoxY = bottom - top;
     g.metrics.gmptGlyphOrigin = Point{slot->bitmap_left + static_cast<int32_t>(left),
                                       slot->bitmap_top - static_cast<int32_t>(top)};
     g.pitch = static_cast<int>((g.metrics.gmBlackBoxX + 3) & ~3u);
     g.bitmap.assign(static_cast<size_t>(g.pitch) * g.metrics.gmBlackBoxY, 0);
     for (unsigned y = 0; y < g.metrics.gmBlackBoxY; ++y) {
+        const uint8_t* src = row(top + y) + left;
         uint8_t* dst = &g.bitmap[static_cast<size_t>(y) * g.pitch];
-        for (unsigned x = 0; x < g.metrics.gmBlackBoxX; ++x)
-            dst[x] = static_cast<uint8_t>(level(left + x, top + y));
+        for (unsigned x = 0; x < g.metrics.gmBlackBoxX; ++x) dst[x] = levels[src[x]];
     }
     return g;
 }

@@ -27,11 +27,67 @@ SDL_Color toSdl(uint32_t argb) {
                      static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
 }
 
-// SDL_RenderGeometry refuses the whole call for a coordinate outside [0, 1].
-float clampUnit(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
-
 // Direct3D 9 puts pixel centres on integer coordinates, SDL half a pixel further on.
 constexpr float kPixelCentre = 0.5f;
+
+// SDL 2.26's software triangle filler reads outside the texture or the target for large
+// triangles. A probe (textured quads up to 4096 x 4096 storage, on and off the target, turned
+// and upright, under valgrind) found no fault once every triangle lies inside the target and
+// spans at most 512 pixels and 512 texels; 1024 still faulted.
+constexpr float kLargestSoftwareSpan = 512.0f;
+
+// Positions are snapped to 1/256 pixel, as Direct3D hardware snaps to its sub-pixel grid:
+// SDL's software rasteriser floors positions, so 99.99996 (a half-pixel edge after float
+// round-off) would otherwise move a whole column. Adding and taking away 1.5 * 2^23 rounds
+// to the nearest whole number for magnitudes below 2^22, without a library call.
+inline float snap(float v) {
+    const float scaled = v * 256.0f;
+    if (!(std::fabs(scaled) < 4194304.0f)) return v;
+    constexpr float kRound = 12582912.0f;
+    return ((scaled + kRound) - kRound) * (1.0f / 256.0f);
+}
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           std::memcmp(&a.color, &b.color, sizeof(SDL_Color)) == 0;
+}
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, sizeof(SDL_Color)) == 0; }
+
+SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    SDL_Vertex o = a;
+    o.position.x = a.position.x + (b.position.x - a.position.x) * t;
+    o.position.y = a.position.y + (b.position.y - a.position.y) * t;
+    o.tex_coord.x = a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t;
+    o.tex_coord.y = a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t;
+    return o;  // one colour: the rectangle path needs uniform quads, the clipped ones are few
+}
+
+// Keeps the part of a convex polygon where f(vertex) >= 0 (f affine over the polygon).
+template <class F>
+void clipPolygon(const std::vector<SDL_Vertex>& in, std::vector<SDL_Vertex>* out, F f) {
+    out->clear();
+    const size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SDL_Vertex &a = in[i], &b = in[(i + 1) % n];
+        const float da = f(a), db = f(b);
+        if (da >= 0) out->push_back(a);
+        if ((da >= 0) != (db >= 0)) out->push_back(mix(a, b, da / (da - db)));
+    }
+}
+
+// The smallest float u with u * size >= texel (SDL truncates u * size to find the texel).
+float texelAtOrAbove(float texel, float size) {
+    float u = texel / size;
+    while (u * size < texel) u = std::nextafter(u, 2.0f);
+    return u;
+}
+float texelAtOrBelow(float texel, float size) {
+    float u = texel / size;
+    while (u * size > texel) u = std::nextafter(u, -1.0f);
+    return u;
+}
 
 // Halves a level with a 2 x 2 box filter weighted by alpha, so that transparent texels do
 // not darken the edges of what they surround.
@@ -64,19 +120,6 @@ std::vector<uint32_t> halve(const std::vector<uint32_t>& src, int w, int h, int*
     return dst;
 }
 
-// True when u changes with screen y or v with screen x across the first triangle.
-bool quadMappingTurned(const SDL_Vertex* t) {
-    const float x1 = t[1].position.x - t[0].position.x, y1 = t[1].position.y - t[0].position.y;
-    const float x2 = t[2].position.x - t[0].position.x, y2 = t[2].position.y - t[0].position.y;
-    const float det = x1 * y2 - x2 * y1;
-    if (std::fabs(det) < 1e-6f) return false;
-    const float u1 = t[1].tex_coord.x - t[0].tex_coord.x, u2 = t[2].tex_coord.x - t[0].tex_coord.x;
-    const float v1 = t[1].tex_coord.y - t[0].tex_coord.y, v2 = t[2].tex_coord.y - t[0].tex_coord.y;
-    const float duDy = (x1 * u2 - x2 * u1) / det;
-    const float dvDx = (v1 * y2 - v2 * y1) / det;
-    return std::fabs(duDy) > 1e-7f || std::fabs(dvDx) > 1e-7f;
-}
-
 }  // namespace
 
 // --- Texture --------------------------------------------------------------------------
@@ -86,11 +129,13 @@ Texture::Texture(Device* device, int width, int height)
       texels_(static_cast<size_t>(width) * height, 0u) {}
 
 Texture::~Texture() {
+    device_->flush();  // queued draws may name this texture's levels
     for (void* t : levels_)
         if (t) SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
 }
 
 void Texture::update(const uint32_t* texels, int pitch) {
+    device_->flush();
     for (int y = 0; y < height_; ++y)
         std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
                     sizeof(uint32_t) * width_);
@@ -132,6 +177,27 @@ void* Texture::level(int index) {
 
 // --- Device ---------------------------------------------------------------------------
 
+// Draws that share texture and state, queued in drawing order until something differs.
+// Each quad or triangle has vertices of its own, named by indices: SDL's software renderer
+// takes two triangles in a row that share two indices and span an upright rectangle as one
+// copy, and only the quads the device means to be copied share them.
+struct Device::Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    int blendMode = SDL_BLENDMODE_NONE;
+    // Scratch of one submission.
+    std::vector<SDL_Vertex> projected;
+    std::vector<int> kept;  // indices into projected, three a triangle, after culling
+    std::vector<SDL_Vertex> polygon, clipped, pieces;
+
+    bool addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                      const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool alphaBlend,
+                      float texelsWide, float texelsHigh, float sdlWidth, float sdlHeight);
+};
+
+Device::Device(void* renderer) : renderer_(renderer), batch_(std::make_unique<Batch>()) {}
+
 std::unique_ptr<Device> Device::create(Window& window, const Options& options,
                                        std::string* error) {
     SDL_Window* w = static_cast<SDL_Window*>(window.handle());
@@ -159,6 +225,19 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
             device->rendererName_ = info.name;
             device->texelEdgeQuirk_ = device->rendererName_ == "software";
             device->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            // The software renderer names no limit; its surfaces take 8192 (+1) comfortably.
+            const int limit = std::min(info.max_texture_width, info.max_texture_height);
+            if (limit > 0) device->maxTextureSize_ = limit;
+        }
+        // Frames are drawn into an 800 x 600 back buffer that present() stretches to the
+        // window, as Direct3D presents its back buffer: a capture is that picture whatever
+        // the window's size. Without render targets the window is drawn directly.
+        SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                                kScreenWidth, kScreenHeight);
+        if (target && SDL_SetRenderTarget(r, target) == 0) {
+            device->target_ = target;
+        } else if (target) {
+            SDL_DestroyTexture(target);
         }
         return device;
     }
@@ -166,7 +245,11 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
     return nullptr;
 }
 
-Device::~Device() { SDL_DestroyRenderer(sdl(renderer_)); }
+Device::~Device() {
+    batch_->indices.clear();
+    if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
+    SDL_DestroyRenderer(sdl(renderer_));
+}
 
 void Device::setTransform(TransformState state, const glm::mat4& matrix) {
     glm::mat4& slot = transforms_[static_cast<int>(state)];
@@ -175,64 +258,219 @@ void Device::setTransform(TransformState state, const glm::mat4& matrix) {
     combinedDirty_ = true;
 }
 
+void Device::setRasterizing(bool enabled) {
+    if (enabled == rasterizing_) return;
+    flush();
+    rasterizing_ = enabled;
+}
+
+void Device::setBatching(bool enabled) {
+    flush();
+    batching_ = enabled;
+}
+
+void Device::flush() {
+    Batch& b = *batch_;
+    if (b.indices.empty()) return;
+    if (rasterizing_) {
+        SDL_Renderer* r = sdl(renderer_);
+        // The software renderer blends untextured triangles whatever the texture says, so the
+        // draw blend mode always follows the batch's state.
+        if (drawBlendMode_ != b.blendMode) {
+            SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(b.blendMode));
+            drawBlendMode_ = b.blendMode;
+        }
+        SDL_RenderGeometry(r, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                           b.indices.data(), static_cast<int>(b.indices.size()));
+    }
+    ++stats_.submissions;
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+namespace {
+
+// One triangle into the batch, cut so that SDL can draw it: texture coordinates brought into
+// [0, 1] (wrapping: a triangle that spans several repeats is cut at each), and for the
+// software filler clipped to the target and halved until it is small enough.
+struct TriangleSink {
+    std::vector<SDL_Vertex>& vertices;
+    std::vector<int>& indices;
+    std::vector<SDL_Vertex>& polygon;
+    std::vector<SDL_Vertex>& clipped;
+    std::vector<SDL_Vertex>& pieces;
+    bool textured;
+    bool software;
+    float texelsWide, texelsHigh;  // of the level drawn
+    int* triangles;
+
+    void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        const int base = static_cast<int>(vertices.size());
+        vertices.push_back(a);
+        vertices.push_back(b);
+        vertices.push_back(c);
+        indices.push_back(base);
+        indices.push_back(base + 1);
+        indices.push_back(base + 2);
+        ++*triangles;
+    }
+
+    static bool inside(const SDL_Vertex& v) {
+        return v.position.x >= 0 && v.position.x <= kScreenWidth && v.position.y >= 0 &&
+               v.position.y <= kScreenHeight;
+    }
+
+    float span(const SDL_Vertex& a, const SDL_Vertex& b) const {
+        float m = std::max(std::fabs(a.position.x - b.position.x), std::fabs(a.position.y - b.position.y));
+        if (textured)
+            m = std::max({m, std::fabs(a.tex_coord.x - b.tex_coord.x) * texelsWide,
+                          std::fabs(a.tex_coord.y - b.tex_coord.y) * texelsHigh});
+        return m;
+    }
+
+    // Halves along the longest side until every side spans at most kLargestSoftwareSpan.
+    void pushSmall(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        const SDL_Vertex* t[3] = {&a, &b, &c};
+        int longest = 0;
+        float most = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float s = span(*t[i], *t[(i + 1) % 3]);
+            if (s > most) most = s, longest = i;
+        }
+        if (!software || most <= kLargestSoftwareSpan) {
+            push(a, b, c);
+            return;
+        }
+        const SDL_Vertex& p = *t[longest];
+        const SDL_Vertex& q = *t[(longest + 1) % 3];
+        const SDL_Vertex& o = *t[(longest + 2) % 3];
+        const SDL_Vertex m = mix(p, q, 0.5f);
+        pushSmall(p, m, o);
+        pushSmall(m, q, o);
+    }
+
+    void pushPolygon(const std::vector<SDL_Vertex>& poly) {
+        for (size_t i = 1; i + 1 < poly.size(); ++i) pushSmall(poly[0], poly[i], poly[i + 1]);
+    }
+
+    // The polygon clipped to the target, when it reaches outside it (software only: the
+    // filler mishandles what lies far outside; other renderers clip for themselves).
+    void pushClipped(const std::vector<SDL_Vertex>& poly) {
+        bool allInside = true;
+        for (const SDL_Vertex& v : poly) allInside = allInside && inside(v);
+        if (allInside || !software) {
+            pushPolygon(poly);
+            return;
+        }
+        std::vector<SDL_Vertex> a = poly, b;
+        clipPolygon(a, &b, [](const SDL_Vertex& v) { return v.position.x; });
+        clipPolygon(b, &a, [](const SDL_Vertex& v) { return kScreenWidth - v.position.x; });
+        clipPolygon(a, &b, [](const SDL_Vertex& v) { return v.position.y; });
+        clipPolygon(b, &a, [](const SDL_Vertex& v) { return kScreenHeight - v.position.y; });
+        if (a.size() >= 3) pushPolygon(a);
+    }
+
+    void operator()(SDL_Vertex a, SDL_Vertex b, SDL_Vertex c) {
+        if (textured) {
+            // Direct3D wraps; SDL refuses a whole call with a coordinate outside [0, 1]. A
+            // triangle inside one repeat moves to the first; one that spans several is cut.
+            const float u0 = std::min({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
+            const float u1 = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
+            const float v0 = std::min({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+            const float v1 = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+            if (!(u0 >= 0 && u1 <= 1 && v0 >= 0 && v1 <= 1)) {
+                if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1))
+                    return;
+                const float fu = std::floor(u0), fv = std::floor(v0);
+                // At most 64 repeats each way are drawn; Direct3D would draw them all.
+                const float lastU = std::min(std::ceil(u1), fu + 64), lastV = std::min(std::ceil(v1), fv + 64);
+                for (float cu = fu; cu < lastU; ++cu) {
+                    for (float cv = fv; cv < lastV; ++cv) {
+                        polygon = {a, b, c};
+                        if (cu > u0 || cu + 1 < u1) {
+                            clipPolygon(polygon, &clipped, [cu](const SDL_Vertex& v) { return v.tex_coord.x - cu; });
+                            clipPolygon(clipped, &polygon, [cu](const SDL_Vertex& v) { return cu + 1 - v.tex_coord.x; });
+                        }
+                        if (cv > v0 || cv + 1 < v1) {
+                            clipPolygon(polygon, &clipped, [cv](const SDL_Vertex& v) { return v.tex_coord.y - cv; });
+                            clipPolygon(clipped, &polygon, [cv](const SDL_Vertex& v) { return cv + 1 - v.tex_coord.y; });
+                        }
+                        if (polygon.size() < 3) continue;
+                        for (SDL_Vertex& v : polygon) {
+                            v.tex_coord.x = std::clamp(v.tex_coord.x - cu, 0.0f, 1.0f);
+                            v.tex_coord.y = std::clamp(v.tex_coord.y - cv, 0.0f, 1.0f);
+                        }
+                        pieces = polygon;
+                        pushClipped(pieces);
+                    }
+                }
+                return;
+            }
+        }
+        if (!software || (inside(a) && inside(b) && inside(c))) {
+            pushSmall(a, b, c);
+            return;
+        }
+        polygon = {a, b, c};
+        pushClipped(polygon);
+    }
+};
+
+}  // namespace
+
 template <class V, class Project>
 void Device::submit(Primitive type, const V* vertices, int primitiveCount, Project project) {
     if (primitiveCount <= 0 || !vertices) return;
-    static thread_local std::vector<SDL_Vertex> projected, triangles;
+    ++stats_.draws;
+    Batch& b = *batch_;
     const int inputCount = type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
-    projected.resize(inputCount);
+    b.projected.resize(inputCount);
     for (int i = 0; i < inputCount; ++i) {
         const V& v = vertices[i];
-        SDL_Vertex& out = projected[i];
+        SDL_Vertex& out = b.projected[i];
         project(v, &out.position.x, &out.position.y);
         out.color = toSdl(v.diffuse);
-        out.tex_coord.x = clampUnit(v.u);
-        out.tex_coord.y = clampUnit(v.v);
+        out.tex_coord.x = v.u;
+        out.tex_coord.y = v.v;
     }
 
-    triangles.clear();
+    b.kept.clear();
     double screenArea = 0, texelArea = 0;
+    const bool measure = texture_ && filter_ == Filter::Linear;
     for (int t = 0; t < primitiveCount; ++t) {
-        int a, b, c;
+        int i0, i1, i2;
         if (type == Primitive::TriangleList) {
-            a = 3 * t, b = 3 * t + 1, c = 3 * t + 2;
+            i0 = 3 * t, i1 = 3 * t + 1, i2 = 3 * t + 2;
         } else if (t % 2 == 0) {
-            a = t, b = t + 1, c = t + 2;
+            i0 = t, i1 = t + 1, i2 = t + 2;
         } else {  // odd strip triangles are wound the other way round
-            a = t + 1, b = t, c = t + 2;
+            i0 = t + 1, i1 = t, i2 = t + 2;
         }
-        const SDL_Vertex &va = projected[a], &vb = projected[b], &vc = projected[c];
+        const SDL_Vertex &va = b.projected[i0], &vb = b.projected[i1], &vc = b.projected[i2];
         // y runs downwards on screen: a positive cross product is a clockwise triangle.
         const float cross = (vb.position.x - va.position.x) * (vc.position.y - va.position.y) -
                             (vb.position.y - va.position.y) * (vc.position.x - va.position.x);
         if (cullMode_ == CullMode::CounterClockwise && cross < 0) continue;
         if (cullMode_ == CullMode::Clockwise && cross > 0) continue;
-        if (texture_ && filter_ == Filter::Linear) {
+        if (measure) {
             screenArea += std::fabs(cross) * 0.5;
             const float uvCross = (vb.tex_coord.x - va.tex_coord.x) * (vc.tex_coord.y - va.tex_coord.y) -
                                   (vb.tex_coord.y - va.tex_coord.y) * (vc.tex_coord.x - va.tex_coord.x);
             texelArea += std::fabs(uvCross) * 0.5 * texture_->width() * texture_->height();
         }
-        triangles.push_back(va);
-        triangles.push_back(vb);
-        triangles.push_back(vc);
+        b.kept.push_back(i0);
+        b.kept.push_back(i1);
+        b.kept.push_back(i2);
     }
-    if (triangles.empty()) return;
-    if (texture_) {
-        // SDL's software renderer draws two textured triangles that form an exactly upright
-        // rectangle as one copy that assumes u runs along x. For a quarter-turned mapping a
-        // corner is moved by 1/1024 pixel so that the triangles are drawn as triangles.
-        for (size_t t = 0; t + 3 <= triangles.size(); t += 3)
-            if (quadMappingTurned(&triangles[t])) triangles[t].position.x += 1.0f / 1024.0f;
-    }
+    if (b.kept.empty()) return;
 
-    SDL_Renderer* r = sdl(renderer_);
     SDL_Texture* tex = nullptr;
+    int levelWidth = 1, levelHeight = 1;
     if (texture_) {
         int level = 0;
         // Minified linear drawing reads a box-filtered level of about the drawn size, so
         // that scaled-down text stays smooth on every renderer, the software one included.
-        if (filter_ == Filter::Linear && screenArea > 0 && texelArea > screenArea) {
+        if (measure && screenArea > 0 && texelArea > screenArea) {
             const double scale = std::sqrt(screenArea / texelArea);
             level = static_cast<int>(std::floor(std::log2(1.0 / scale)));
             int maxLevel = 0;
@@ -240,28 +478,182 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
             level = std::clamp(level, 0, maxLevel);
         }
         tex = static_cast<SDL_Texture*>(texture_->level(level));
+        levelWidth = std::max(1, texture_->width() >> level);
+        levelHeight = std::max(1, texture_->height() >> level);
         const int mode = (alphaBlend_ ? 1 : 0) | (filter_ == Filter::Linear ? 2 : 0);
         if (tex && texture_->levelModes_[level] != mode) {
+            flush();  // the queued draws keep the modes they were queued with
             SDL_SetTextureBlendMode(tex, alphaBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(tex, filter_ == Filter::Linear ? SDL_ScaleModeLinear
                                                                    : SDL_ScaleModeNearest);
             texture_->levelModes_[level] = mode;
         }
     }
-    // The software renderer blends untextured triangles whatever the texture says, so the
-    // draw blend mode always follows the device's state.
     const int drawMode = alphaBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-    if (drawBlendMode_ != drawMode) {
-        SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(drawMode));
-        drawBlendMode_ = drawMode;
+    if (tex != b.texture || drawMode != b.blendMode) {
+        flush();
+        b.texture = tex;
+        b.blendMode = drawMode;
     }
-    SDL_RenderGeometry(r, tex, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+
+    // The size SDL divides texture coordinates by: the software renderer's levels are stored
+    // one texel wider and taller (see Texture::level).
+    const float sdlWidth = static_cast<float>(levelWidth + (texelEdgeQuirk_ ? 1 : 0));
+    const float sdlHeight = static_cast<float>(levelHeight + (texelEdgeQuirk_ ? 1 : 0));
+    TriangleSink sink{b.vertices, b.indices, b.polygon, b.clipped, b.pieces, tex != nullptr,
+                      texelEdgeQuirk_, static_cast<float>(levelWidth), static_cast<float>(levelHeight),
+                      &stats_.triangles};
+    const size_t kept = b.kept.size();
+    for (size_t k = 0; k < kept; k += 3) {
+        const SDL_Vertex& a = b.projected[b.kept[k]];
+        const SDL_Vertex& v1 = b.projected[b.kept[k + 1]];
+        const SDL_Vertex& v2 = b.projected[b.kept[k + 2]];
+        if (k + 6 <= kept &&
+            b.addRectangle(a, v1, v2, b.projected[b.kept[k + 3]], b.projected[b.kept[k + 4]],
+                           b.projected[b.kept[k + 5]], tex != nullptr, alphaBlend_,
+                           static_cast<float>(levelWidth), static_cast<float>(levelHeight), sdlWidth,
+                           sdlHeight)) {
+            ++stats_.rectangles;
+            k += 3;
+            continue;
+        }
+        sink(a, v1, v2);
+    }
+    if (!batching_) flush();
+}
+
+// Two triangles that share a diagonal and make an upright rectangle, in one colour, showing
+// whole texels the right way round (possibly mirrored), go to SDL as one rectangle copy: corners in the order A, B, C | A, C, D that SDL's software renderer copies,
+// placed on the pixels Direct3D's rule covers (a pixel whose centre lies on the left or top
+// edge is in, one on the right or bottom edge is out), so that tiles meet without seams.
+bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                 const SDL_Vertex& d, const SDL_Vertex& e, const SDL_Vertex& f,
+                                 bool textured, bool alphaBlend, float texelsWide, float texelsHigh,
+                                 float sdlWidth, float sdlHeight) {
+    // The second triangle holds two corners of the first: those two are the diagonal.
+    const SDL_Vertex* first[3] = {&a, &b, &c};
+    const SDL_Vertex* second[3] = {&d, &e, &f};
+    int sharedFirst = 0, sharedCount = 0;
+    const SDL_Vertex* loneSecond = nullptr;
+    for (const SDL_Vertex* s : second) {
+        bool found = false;
+        for (int i = 0; i < 3; ++i)
+            if (sameVertex(*s, *first[i])) found = true, sharedFirst |= 1 << i;
+        if (found) ++sharedCount;
+        else loneSecond = s;
+    }
+    if (sharedCount != 2 || !loneSecond) return false;
+    const SDL_Vertex* loneFirst = !(sharedFirst & 1) ? &a : !(sharedFirst & 2) ? &b : &c;
+    const SDL_Vertex* corners[4] = {loneFirst, nullptr, loneSecond, nullptr};
+    {
+        int n = 1;
+        for (int i = 0; i < 3; ++i)
+            if (sharedFirst & (1 << i)) corners[n] = first[i], n += 2;
+    }
+    const SDL_Color colour = a.color;
+    float x0 = corners[0]->position.x, x1 = x0, y0 = corners[0]->position.y, y1 = y0;
+    for (const SDL_Vertex* v : corners) {
+        if (!sameColour(v->color, colour)) return false;
+        x0 = std::min(x0, v->position.x), x1 = std::max(x1, v->position.x);
+        y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
+    }
+    if (!(x0 < x1 && y0 < y1)) return false;
+    // Upright: every corner on the rectangle's corners; the lone ones opposite each other.
+    for (const SDL_Vertex* v : corners)
+        if ((v->position.x != x0 && v->position.x != x1) || (v->position.y != y0 && v->position.y != y1))
+            return false;
+    if (corners[0]->position.x == corners[2]->position.x || corners[0]->position.y == corners[2]->position.y)
+        return false;
+    if (corners[1]->position.x == corners[3]->position.x || corners[1]->position.y == corners[3]->position.y)
+        return false;
+
+    // The covered pixels, in window pixels (SDL positions carry the half-pixel shift).
+    const float left = std::ceil(x0 - kPixelCentre), right = std::ceil(x1 - kPixelCentre);
+    const float top = std::ceil(y0 - kPixelCentre), bottom = std::ceil(y1 - kPixelCentre);
+    const SDL_Vertex* tl = nullptr;
+    const SDL_Vertex* br = nullptr;
+    for (const SDL_Vertex* v : corners) {
+        if (v->position.x == x0 && v->position.y == y0) tl = v;
+        if (v->position.x == x1 && v->position.y == y1) br = v;
+    }
+    float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+    if (textured) {
+        // u along x only, v along y only, from a whole texel to a whole texel. Scaled, SDL
+        // samples texels as if the edges sat on the pixel boundaries Direct3D's rule puts
+        // them on: within half a pixel of Direct3D's sample positions, which any driver's
+        // snapping may move as far.
+        for (const SDL_Vertex* v : corners) {
+            const SDL_Vertex& row = v->position.x == x0 ? *tl : *br;
+            const SDL_Vertex& column = v->position.y == y0 ? *tl : *br;
+            if (v->tex_coord.x != row.tex_coord.x || v->tex_coord.y != column.tex_coord.y) return false;
+        }
+        uLeft = tl->tex_coord.x * texelsWide, uRight = br->tex_coord.x * texelsWide;
+        vTop = tl->tex_coord.y * texelsHigh, vBottom = br->tex_coord.y * texelsHigh;
+        constexpr float kExact = 1.0f / 64.0f;
+        const float ul = std::round(uLeft), ur = std::round(uRight), vt = std::round(vTop), vb = std::round(vBottom);
+        if (std::fabs(ul - uLeft) > kExact || std::fabs(ur - uRight) > kExact ||
+            std::fabs(vt - vTop) > kExact || std::fabs(vb - vBottom) > kExact)
+            return false;
+        // Wrapped: inside one repeat of the texture.
+        const float cu = std::floor(std::min(ul, ur) / texelsWide), cv = std::floor(std::min(vt, vb) / texelsHigh);
+        uLeft = ul - cu * texelsWide, uRight = ur - cu * texelsWide;
+        vTop = vt - cv * texelsHigh, vBottom = vb - cv * texelsHigh;
+        if (std::max(uLeft, uRight) > texelsWide || std::max(vTop, vBottom) > texelsHigh) return false;
+        if (uRight == uLeft || vBottom == vTop) return false;
+    } else if (colour.a != 255 && !alphaBlend) {
+        return false;  // SDL fills rectangles blended
+    }
+
+    if (right <= left || bottom <= top) return true;  // covers no pixel centre
+    // SDL takes the texel from u * size of its texture, truncated, for the top-left corner,
+    // and the extent from the bottom-right one; mirrored, the extent is negative.
+    auto coordinate = [](float texel, bool above, float size) {
+        return above ? texelAtOrAbove(texel, size) : texelAtOrBelow(texel, size);
+    };
+    const float uA = coordinate(uLeft, true, sdlWidth), vA = coordinate(vTop, true, sdlHeight);
+    const float uB = coordinate(uRight, uRight > uLeft, sdlWidth), vB = coordinate(vBottom, vBottom > vTop, sdlHeight);
+    const int base = static_cast<int>(vertices.size());
+    auto corner = [&](float x, float y, float u, float v) {
+        SDL_Vertex o;
+        o.position = {x, y};
+        o.color = colour;
+        o.tex_coord = {u, v};
+        vertices.push_back(o);
+    };
+    corner(left, top, uA, vA);
+    corner(right, top, uB, vA);
+    corner(right, bottom, uB, vB);
+    corner(left, bottom, uA, vB);
+    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+    return true;
 }
 
 void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
     if (combinedDirty_) {
         combined_ = transforms_[0] * transforms_[1] * transforms_[2];
         combinedDirty_ = false;
+        const glm::mat4& m = combined_;
+        // Clip space to window pixels, folded into the matrix when w does not depend on the
+        // vertex (every orthographic projection).
+        affine_ = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0;
+        if (affine_) {
+            const float w = m[3][3];
+            const float sx = 0.5f * kScreenWidth / w, sy = -0.5f * kScreenHeight / w;
+            for (int c = 0; c < 3; ++c) {
+                screen_[0][c] = m[c][0] * sx;
+                screen_[1][c] = m[c][1] * sy;
+            }
+            screen_[0][3] = m[3][0] * sx + 0.5f * kScreenWidth + kPixelCentre;
+            screen_[1][3] = m[3][1] * sy + 0.5f * kScreenHeight + kPixelCentre;
+        }
+    }
+    if (affine_) {
+        const float(&s)[2][4] = screen_;
+        submit(type, vertices, primitiveCount, [&s](const Vertex& v, float* sx, float* sy) {
+            *sx = snap(s[0][0] * v.x + s[0][1] * v.y + s[0][2] * v.z + s[0][3]);
+            *sy = snap(s[1][0] * v.x + s[1][1] * v.y + s[1][2] * v.z + s[1][3]);
+        });
+        return;
     }
     const glm::mat4& m = combined_;
     submit(type, vertices, primitiveCount, [&m](const Vertex& v, float* sx, float* sy) {
@@ -269,11 +661,8 @@ void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
         const float cy = m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z + m[3][1];
         float cw = m[0][3] * v.x + m[1][3] * v.y + m[2][3] * v.z + m[3][3];
         if (cw == 0.0f) cw = 1.0f;
-        // Snapped to 1/256 pixel, as Direct3D hardware snaps to its sub-pixel grid: SDL's
-        // software rasteriser floors positions, so 99.99996 (a half-pixel edge after float
-        // round-off) would otherwise move a whole column.
-        *sx = std::round(((cx / cw + 1.0f) * (0.5f * kScreenWidth) + kPixelCentre) * 256.0f) / 256.0f;
-        *sy = std::round(((1.0f - cy / cw) * (0.5f * kScreenHeight) + kPixelCentre) * 256.0f) / 256.0f;
+        *sx = snap((cx / cw + 1.0f) * (0.5f * kScreenWidth) + kPixelCentre);
+        *sy = snap((1.0f - cy / cw) * (0.5f * kScreenHeight) + kPixelCentre);
     });
 }
 
@@ -301,6 +690,20 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     ImageInfo found;
     std::string reason;
     SDL_Surface* loaded = image::detail::loadSurface(path, &reason, &found.warning);
+    if (loaded) {
+        const int storageWidth = powerOfTwoAtLeast(loaded->w), storageHeight = powerOfTwoAtLeast(loaded->h);
+        if (storageWidth > maxTextureSize_ || storageHeight > maxTextureSize_) {
+            if (error)
+                *error = "the picture is " + std::to_string(loaded->w) + " x " + std::to_string(loaded->h) +
+                         " pixels; its texture would be " + std::to_string(storageWidth) + " x " +
+                         std::to_string(storageHeight) + ", larger than the renderer's limit of " +
+                         std::to_string(maxTextureSize_) + " x " + std::to_string(maxTextureSize_);
+            SDL_FreeSurface(loaded);
+            found.warning.clear();
+            if (info) *info = found;
+            return createTexture(1, 1);
+        }
+    }
     SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (!surface) {
         if (error) *error = loaded ? SDL_GetError() : reason;
@@ -328,6 +731,9 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
 }
 
 void Device::clear(uint32_t argb) {
+    flush();
+    stats_ = FrameStats{};
+    if (!rasterizing_) return;
     SDL_Renderer* r = sdl(renderer_);
     const SDL_Color c = toSdl(argb);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -337,19 +743,58 @@ void Device::clear(uint32_t argb) {
 }
 
 void Device::present() {
+    flush();
+    if (!rasterizing_) {
+        if (capture_) {
+            frame_.clear();
+            frameWidth_ = frameHeight_ = 0;
+        }
+        return;
+    }
     SDL_Renderer* r = sdl(renderer_);
     if (capture_) {
-        // The back buffer is undefined after presenting, so the frame is read first.
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        frame_.assign(static_cast<size_t>(w) * h, 0u);
-        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), w * 4) == 0) {
-            frameWidth_ = w;
-            frameHeight_ = h;
+        // The back buffer is undefined after presenting, so the frame is read first. Without
+        // a back buffer of its own, the window's viewport holds the picture.
+        SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
+        if (!target_) SDL_RenderGetViewport(r, &area);
+        frame_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0u);
+        if (target_ && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), kScreenWidth * 4) == 0) {
+            frameWidth_ = kScreenWidth;
+            frameHeight_ = kScreenHeight;
+        } else if (!target_) {
+            // The viewport in window pixels, scaled to 800 x 600 (nearest texel).
+            float scaleX = 1, scaleY = 1;
+            SDL_RenderGetScale(r, &scaleX, &scaleY);
+            const int w = std::max(1, static_cast<int>(area.w * scaleX)), h = std::max(1, static_cast<int>(area.h * scaleY));
+            std::vector<uint32_t> real(static_cast<size_t>(w) * h);
+            if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, real.data(), w * 4) == 0) {
+                for (int y = 0; y < kScreenHeight; ++y)
+                    for (int x = 0; x < kScreenWidth; ++x)
+                        frame_[static_cast<size_t>(y) * kScreenWidth + x] =
+                            real[static_cast<size_t>(y * h / kScreenHeight) * w + x * w / kScreenWidth];
+                frameWidth_ = kScreenWidth;
+                frameHeight_ = kScreenHeight;
+            } else {
+                frame_.clear();
+                frameWidth_ = frameHeight_ = 0;
+            }
         } else {
             frame_.clear();
             frameWidth_ = frameHeight_ = 0;
         }
+    }
+    if (target_) {
+        // The back buffer stretched to the window, letterboxed by the logical size.
+        SDL_Texture* target = static_cast<SDL_Texture*>(target_);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopy(r, target, nullptr, nullptr);
+        SDL_RenderPresent(r);
+        SDL_SetRenderTarget(r, target);
+        drawBlendMode_ = SDL_BLENDMODE_NONE;
+        return;
     }
     SDL_RenderPresent(r);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/Platform.h"
@@ -320,8 +321,29 @@ bool read(Device device, Event* event) {
 
 uint64_t droppedEvents(Device device) { return queue(device).dropped(); }
 
+namespace {
+// The dummy and offscreen drivers have no system pointer: there the scripted motion events
+// are the only cursor there is.
+bool hasSystemPointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return gState.window && driver && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "offscreen") != 0;
+}
+}  // namespace
+
 bool cursorPosition(int* x, int* y) {
-    if (!gState.started || !gState.cursorKnown) return false;
+    if (!gState.started) return false;
+    if (hasSystemPointer()) {
+        // Asked of the system every time rather than taken from motion events, which stop at
+        // the window's edge and do not come at all before the pointer first moves over it.
+        int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        SDL_GetWindowPosition(gState.window, &windowX, &windowY);
+        *x = globalX - windowX;
+        *y = globalY - windowY;
+        return true;
+    }
+    if (!gState.cursorKnown) return false;
     *x = gState.cursorX;
     *y = gState.cursorY;
     return true;

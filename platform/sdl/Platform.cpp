@@ -88,6 +88,17 @@ Window::~Window() { SDL_DestroyWindow(static_cast<SDL_Window*>(window_)); }
 
 void Window::show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }
 
+bool Window::setFullscreen(bool on, std::string* error) {
+    // Desktop fullscreen keeps the display's mode; the renderer's logical size letterboxes.
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    if (error) *error = SDL_GetError();
+    return false;
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void Window::clientSize(int* width, int* height) const {
     SDL_GetWindowSize(static_cast<SDL_Window*>(window_), width, height);
 }

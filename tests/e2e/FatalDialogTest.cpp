@@ -58,7 +58,7 @@ TEST(FatalDialog, WithoutAnyDisplayStderrSaysNoDialogCouldBeShown) {
     const std::string empty = testing_support::makeTempDir("nodisplay");
     const auto r = testing_support::runCommand(
         "cd " + empty + " && env -u DISPLAY -u WAYLAND_DISPLAY -u MIMOSA_NO_DIALOGS -u SDL_VIDEODRIVER "
-        "XDG_RUNTIME_DIR=" + empty + " SDL_AUDIODRIVER=dummy timeout -k 5 60 " + MIMOSA_RUSH);
+        "XDG_RUNTIME_DIR=" + empty + " SDL_AUDIODRIVER=dummy timeout -k 5 60 " + MIMOSA_RUSH + " --data " + empty);
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("Surface Error: Create Device Error"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("dialog: no dialog could be shown"), std::string::npos) << r.output;

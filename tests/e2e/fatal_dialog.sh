@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run: starts mimosa-rush on an empty data folder, so that it stops with its
+# Runs inside xvfb-run: starts mimosa-rush with an empty data folder, so that it stops with its
 # fatal message, waits for the dialog (the window titled "Critical Error!"), captures it,
 # closes it as a window manager would and reports the game's exit.
 # Usage: fatal_dialog.sh GAME OUT_DIR. Prints "dialog WINDOW", "command ..." (the dialog
@@ -11,7 +11,7 @@ mkdir -p "$out/data" && cd "$out/data" || exit 2
 # Dialogs on, which the test environment turns off; SDL's signal handlers off so timeout can
 # end it; the sanitizer build's X11 libraries hold allocations until exit.
 env -u MIMOSA_NO_DIALOGS ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 \
-  SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 timeout -k 5 90 "$game" >"$out/game.log" 2>&1 &
+  SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=1 timeout -k 5 90 "$game" --data "$out/data" >"$out/game.log" 2>&1 &
 pid=$!
 
 # By title among the top-level windows: xdotool 3.2016's "search --name" misses a title

@@ -53,6 +53,25 @@ foreach(layer platform engine game app tools)
   endforeach()
 endforeach()
 
+# bench/ sees every layer and the tests' support; of its files only the raw baselines in
+# bench/raw/, which measure SDL, FreeType and fontconfig without the engine, may name their
+# headers.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${SOURCE_DIR}/bench/*.cpp" "${SOURCE_DIR}/bench/*.h")
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+  if(name MATCHES "^bench/raw/")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+  foreach(line IN LISTS lines)
+    math(EXPR checked "${checked} + 1")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*$" "\\1" header "${line}")
+    if(header MATCHES "${system_headers}")
+      string(APPEND faults "${name}: <${header}> belongs to platform/ and bench/raw/ alone\n")
+    endif()
+  endforeach()
+endforeach()
+
 if(faults)
   message(FATAL_ERROR "layer faults:\n${faults}")
 endif()

@@ -2,7 +2,8 @@
 # The set-up script's build step on a small project of its own (a temporary folder holding a
 # copy of scripts/setup.sh, ./test and ./play): a source that does not compile, or a
 # CMakeLists.txt that does not configure, must stop mimosa_build, ./test and ./play with the
-# compiler's message and a non-zero status; repaired, the same tree builds again.
+# compiler's message and a non-zero status; repaired, the same tree builds again. Then the
+# package check: which missing packages may be left out (the fuzz stage's) and which stop it.
 # Usage: setup_test.sh SOURCE_DIR
 set -u
 src=$(cd "${1:?usage: setup_test.sh SOURCE_DIR}" && pwd)
@@ -89,6 +90,25 @@ sed -i '/configure broken on purpose/d' "$fresh/CMakeLists.txt"
 out=$(build_in "$fresh")
 grep -q '^status 0$' <<<"$out" || fail "the repaired tree did not build: $out"
 [ -x "$fresh/build/mimosa-rush" ] || fail "the repaired tree's program was not built"
+
+# 6. Packages the package sources do not have: a fuzz one is left out with a warning that the
+#    fuzz stage will be skipped; a required one stops the set-up, naming it. (Only the check
+#    runs here: nothing is installed.)
+absent=mimosa-no-such-package-for-the-test
+out=$(bash -c '. "$1"; MIMOSA_FUZZ_PACKAGES+=("$2"); mimosa_installable_missing "$2" bash; echo "status $?"' \
+  _ "$src/scripts/setup.sh" "$absent" 2>&1)
+grep -q '^bash$' <<<"$out" || fail "an installable package was dropped: $out"
+grep -q '^status 0$' <<<"$out" || fail "a fuzz package the sources lack stopped the set-up: $out"
+grep -q "WARNING: .*$absent.*fuzz stage of ./test will be skipped" <<<"$out" || fail "no warning for the fuzz package: $out"
+out=$(bash -c '. "$1"; mimosa_installable_missing "$2" bash; echo "went on"' _ "$src/scripts/setup.sh" "$absent" 2>&1)
+status=$?
+[ "$status" -ne 0 ] || fail "a required package the sources lack did not stop the set-up: $out"
+grep -q 'went on' <<<"$out" && fail "the set-up went on without a required package: $out"
+grep -q "no Debian package $absent" <<<"$out" || fail "the message does not name the package: $out"
+# The list holds the fuzz stage's compiler and runtime, so every machine that can, fuzzes.
+out=$(bash -c '. "$1"; for p in "${MIMOSA_FUZZ_PACKAGES[@]}"; do [[ " ${MIMOSA_PACKAGES[*]} " == *" $p "* ]] || echo "$p"; done' \
+  _ "$src/scripts/setup.sh")
+[ -z "$out" ] || fail "fuzz packages missing from MIMOSA_PACKAGES: $out"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -3,8 +3,11 @@
 
 #include "platform/Image.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -52,13 +55,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the staged data folder under the system's temporary folder, made of links: every
-// entry of the data folder but texture/ is linked as it is; texture/ is rebuilt with real
-// folders and a link per file, so a picture written into it never reaches the staged data.
-// Removed when the process ends.
+constexpr const char* kTestDataMark = ".mimosa-test-data";
+constexpr const char* kTestDataVariable = "MIMOSA_TEST_DATA_FOLDER";
+
+// A copy of the staged data folder under the system's temporary folder, made of links: the
+// folders tests write into (texture/, sound/) are rebuilt with real folders and a link per
+// file, every other entry is linked as it is. A file written into the copy never reaches the
+// staged data. The process that made it removes it when it ends. A death test's child (a
+// fresh run of the program that ends without clean-up) finds its parent's copy through the
+// environment and uses it instead of leaving a copy of its own behind.
 class TestDataFolder {
 public:
-    TestDataFolder() {
+    TestDataFolder() : owner_(::getpid()) {
+        if (const char* inherited = std::getenv(kTestDataVariable);
+            inherited && fs::exists(fs::path(inherited) / kTestDataMark)) {
+            fs::current_path(inherited);
+            return;
+        }
         const fs::path staged = fs::current_path();
         std::random_device random;
         for (int attempt = 0; root_.empty(); ++attempt) {
@@ -66,35 +79,49 @@ public:
             if (fs::create_directory(candidate)) root_ = candidate;  // false: the name is taken
             if (attempt == 100) throw std::runtime_error("no free name under " + fs::temp_directory_path().string());
         }
-        for (const auto& entry : fs::directory_iterator(staged))
-            if (entry.path().filename() != "texture") fs::create_symlink(entry.path(), root_ / entry.path().filename());
-        const fs::path texture = staged / "texture";
-        fs::create_directory(root_ / "texture");
-        if (fs::is_directory(texture))
-            for (const auto& entry : fs::recursive_directory_iterator(texture)) {
-                const fs::path copy = root_ / "texture" / fs::relative(entry.path(), texture);
+        for (const auto& entry : fs::directory_iterator(staged)) {
+            const fs::path name = entry.path().filename();
+            if (name != "texture" && name != "sound") fs::create_symlink(entry.path(), root_ / name);
+        }
+        for (const char* folder : {"texture", "sound"}) {
+            fs::create_directory(root_ / folder);
+            if (!fs::is_directory(staged / folder)) continue;
+            for (const auto& entry : fs::recursive_directory_iterator(staged / folder)) {
+                const fs::path copy = root_ / folder / fs::relative(entry.path(), staged / folder);
                 if (entry.is_directory())
                     fs::create_directory(copy);
                 else
                     fs::create_symlink(entry.path(), copy);
             }
+        }
+        std::ofstream(root_ / kTestDataMark) << "a test's temporary copy of " << staged.string() << "\n";
         fs::current_path(root_);
+        ::setenv(kTestDataVariable, root_.c_str(), 1);
     }
     ~TestDataFolder() {
+        if (root_.empty() || ::getpid() != owner_) return;  // not made here, or a forked child
         std::error_code ec;
         fs::remove_all(root_, ec);  // removes the links, never what they point at
     }
 
 private:
     fs::path root_;
+    pid_t owner_;
 };
 
 }  // namespace
 
+void enterTestDataFolder() { static const TestDataFolder folder; }
+
+void replaceLink(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) fs::remove(path, ec);
+}
+
 bool writeTestPicture(const std::string& name, const std::vector<uint32_t>& argb, int width,
                       int height, std::string* error) {
     try {
-        static const TestDataFolder folder;
+        enterTestDataFolder();
     } catch (const std::exception& e) {
         *error = std::string("temporary data folder: ") + e.what();
         return false;
@@ -102,8 +129,7 @@ bool writeTestPicture(const std::string& name, const std::vector<uint32_t>& argb
     const fs::path path = "texture/" + name;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    // A staged picture of the same name is a link: replace the link, not the file behind it.
-    if (fs::is_symlink(path)) fs::remove(path, ec);
+    replaceLink(path.string());
     return platform::image::savePng(path.string(), argb.data(), width, height, error);
 }
 

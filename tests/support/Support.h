@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/shell/Device.h"
 #include "engine/shell/Runtime.h"
+#include "support/TestDataFolder.h"
 
 namespace testing_support {
 
@@ -42,9 +43,8 @@ public:
 };
 
 // Writes texture/<name> (folders made as needed) from ARGB texels, top row first, so a test
-// can load it by name. The first call moves the process into a temporary copy of the data
-// folder (links to the staged files, removed at exit), so the staged data is never written.
-// False, with the reason, when the file cannot be written.
+// can load it by name; first enters the temporary data folder (support/TestDataFolder.h), so
+// the staged data is never written. False, with the reason, when the file cannot be written.
 bool writeTestPicture(const std::string& name, const std::vector<uint32_t>& argb, int width,
                       int height, std::string* error);
 

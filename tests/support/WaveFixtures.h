@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "support/TestDataFolder.h"
 
 namespace testing_support {
 
@@ -104,10 +105,13 @@ inline std::vector<uint8_t> constantWave(uint16_t channels, uint32_t rate, uint1
                              {"data", constantSamples(channels, bits, value, frames)}});
 }
 
-// A file that exists for the lifetime of the object.
+// A file that exists for the lifetime of the object. A relative path is taken in the temporary
+// data folder (support/TestDataFolder.h), so sounds load by name without touching the staged data.
 class ScopedFile {
 public:
     ScopedFile(std::string path, const std::vector<uint8_t>& bytes) : path_(std::move(path)) {
+        enterTestDataFolder();
+        replaceLink(path_);
         const auto parent = std::filesystem::path(path_).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
         std::ofstream out(path_, std::ios::binary);
@@ -122,9 +126,10 @@ private:
     std::string path_;
 };
 
-// Polls until done() holds, for at most timeout.
+// Polls until done() holds, for at most timeout: generous, since a loaded machine (or the
+// thread sanitizer) can hold the audio and loader threads back for seconds.
 inline bool waitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

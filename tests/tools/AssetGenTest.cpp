@@ -137,7 +137,7 @@ TEST(AssetGen, SheetsHoldTheCellsTheGameWalks) {
     expectCellsDrawn(A::kLaneTiles, 16, 0, 1, 16 * 16);
     expectCellsDrawn(A::kSlashBack, 240, A::kSlashFirstCell, A::kSlashFrames, 200);
     expectCellsDrawn(A::kSlashFront, 240, A::kSlashFirstCell, A::kSlashFrames, 200);
-    expectCellsDrawn(A::kEmotionIcons, 32, A::kAngerFirstCell, A::kAngerFrames, 40);
+    expectCellsDrawn(A::kEmotionIcons, 32, A::kAngerFirstCell, A::kAngerFrames, 24);  // a small mark
     expectCellsDrawn(A::kCatchSparkle, 240, 0, A::kSparkleFrames, 1000);
     // The effect sheets leave cell 0 unused.
     const Image slash = loadTexture(A::kSlashFront);
@@ -208,6 +208,53 @@ TEST(AssetGen, EveryCharacterIsAFigureAtItsOnScreenHeight) {
     EXPECT_FALSE(fs::exists(std::string(MIMOSA_DATA) + "/" + A::kTextureDir + A::characterTexture(72)));
 }
 
+// No character is cut off at its own edge: the outermost rows and columns of every picture
+// are fully transparent. The message counts the pictures that break this, and names them.
+TEST(AssetGen, EveryCharacterKeepsAClearBorder) {
+    std::vector<int> numbers;
+    for (int n = A::kFirstGirl; n <= A::kLastEnemy; ++n) numbers.push_back(n);
+    numbers.push_back(A::kPlayer);
+    std::string cut;
+    int cutCount = 0;
+    for (int n : numbers) {
+        const Image img = loadTexture(A::characterTexture(n));
+        ASSERT_GT(img.width, 2);
+        int onBorder = 0;
+        for (int x = 0; x < img.width; ++x) onBorder += (img.alpha(x, 0) > 0) + (img.alpha(x, img.height - 1) > 0);
+        for (int y = 1; y + 1 < img.height; ++y) onBorder += (img.alpha(0, y) > 0) + (img.alpha(img.width - 1, y) > 0);
+        if (onBorder > 0) {
+            ++cutCount;
+            cut += " " + std::to_string(n) + " (" + std::to_string(onBorder) + " px)";
+        }
+    }
+    EXPECT_EQ(cutCount, 0) << cutCount << " of " << numbers.size() << " pictures touch their border:" << cut;
+}
+
+// The two marks are small inside their cells, so that the game's enlargement shows them
+// icon-sized, 60 to 90 pixels: the anger mark 9 times (scale 3, applied twice), the lost-heart
+// mark 8 times once it settles (its scale 2 on the heart's 2, the own scale applied twice).
+TEST(AssetGen, MarksAreDrawnIconSizedInTheirCells) {
+    auto extent = [](const Image& img, Cell c, int size) {
+        int x0 = size, x1 = -1, y0 = size, y1 = -1;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (img.alpha(c.x + x, c.y + y) > 32) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        return std::max(x1 - x0 + 1, y1 - y0 + 1);
+    };
+    const Image emotion = loadTexture(A::kEmotionIcons);
+    for (int i = 0; i < A::kAngerFrames; ++i) {
+        const int across = extent(emotion, cellAt(emotion, 32, A::kAngerFirstCell + i), 32) * 9;
+        EXPECT_GE(across, 60) << "anger frame " << i;
+        EXPECT_LE(across, 90) << "anger frame " << i;
+    }
+    const Image def = loadTexture("default.png");
+    const int arms = extent(def, {320, 16}, 16) * 8;
+    EXPECT_GE(arms, 60);
+    EXPECT_LE(arms, 90);
+}
+
 TEST(AssetGen, TunesLoopWithoutAJump) {
     for (const char* name : {A::kTitleTune, A::kPlayTune}) {
         SCOPED_TRACE(name);
@@ -241,7 +288,7 @@ TEST(AssetGen, EffectsAreShortAndStartAndEndSilently) {
         }
         int peak = 0;
         for (int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 8000) << "too quiet";
+        EXPECT_GT(peak, 4000) << "too quiet";  // loudness itself: the RMS test of AssetWaveTest
     }
 }
 

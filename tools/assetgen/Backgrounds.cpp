@@ -111,6 +111,10 @@ Canvas titleRoom() {
     c.part(roundRect(70, 60, 150, 130, 4), soft(hex(0xF7E0A0)));
     c.fill(circle(110, 95, 20), hex(0xF59AB8));
     c.glow(circle(110, 95, 10), hex(0xFFFFFF, 0.5f), 10);
+    // A calm, darker band where the pale pink title pulses (the scene's middle, about 140 px
+    // tall at the title's largest), so the title never sits on the striped wallpaper.
+    c.glow(roundRect(-40, 232, 840, 368, 40), hex(0x3a1f45, 0.35f), 14);
+    c.fill(roundRect(-40, 232, 840, 368, 40), hex(0x3a1f45, 0.78f));
     return c;
 }
 
@@ -149,6 +153,10 @@ Canvas resultRoom() {
     mimosaPuffs(c, rng, 625, 300, 46, 36, 110, 5);
     c.part(roundRect(140, 360, 220, 430, 10), soft(hex(0xF7C84A)));
     c.part(roundRect(130, 330, 230, 370, 14), soft(hex(0xF7D86A)));
+    // A calm band behind the result's two lines (the count at the middle, the best below it),
+    // wide enough for the whole count text, over the window frames and the vase.
+    c.glow(roundRect(-40, 246, 840, 408, 36), hex(0x1e1838, 0.35f), 12);
+    c.fill(roundRect(-40, 246, 840, 408, 36), hex(0x1e1838, 0.8f));
     return c;
 }
 

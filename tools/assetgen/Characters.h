@@ -12,6 +12,9 @@ int shownHeight(int number);
 // The picture's own size in pixels.
 int pictureHeight(int number);
 
+// Clear pixels every character picture keeps on each of its four sides.
+inline constexpr int kCharacterMargin = 2;
+
 Canvas drawCharacter(int number);
 
 // Drawing of the families, on a canvas already set up with the unit transform.

@@ -11,8 +11,8 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 
 Track finish(Track t) {
-    normalise(t, 0.85f);
     fadeEnds(t, 0.005f, 0.02f);
+    level(t, kEffectRms, kEffectCeiling);
     return t;
 }
 

@@ -256,6 +256,69 @@ void beast(Canvas& c, int v) {
     if (v == 4) c.part(polygon({{-6, 14}, {0, 2}, {6, 14}}), styled(hex(0x9ad0f0), 1.2f));
 }
 
+// Headwear, so that members of one family differ in outline and not in colour alone.
+enum Wear { NoWear, Bow, TopHat, PartyHat, Horns, Halo, Sprout, FlowerCrown, Crown };
+
+void wear(Canvas& c, Wear w, float x, float y, float size) {
+    const float k = size / 10.0f;
+    switch (w) {
+        case NoWear: return;
+        case Bow: {
+            const Style st = styled(hex(0xFF5A9A), 1.2f);
+            c.part(polygon({{x, y}, {x - 9 * k, y - 6 * k}, {x - 9 * k, y + 6 * k}}), st);
+            c.part(polygon({{x, y}, {x + 9 * k, y - 6 * k}, {x + 9 * k, y + 6 * k}}), st);
+            c.part(circle(x, y, 2.6f * k), styled(hex(0xFF8AC0), 1.0f));
+            return;
+        }
+        case TopHat:
+            c.part(roundRect(x - 7 * k, y - 15 * k, x + 7 * k, y, 1.5f * k), styled(hex(0x2a2438), 1.3f));
+            c.fill(roundRect(x - 7 * k, y - 5 * k, x + 7 * k, y - 2.5f * k, 0), hex(0xE8405A));
+            c.part(ellipse(x, y, 12 * k, 2.6f * k), styled(hex(0x2a2438), 1.3f));
+            return;
+        case PartyHat:
+            c.part(polygon({{x - 8 * k, y}, {x + 8 * k, y}, {x + 1 * k, y - 18 * k}}), styled(hex(0x5AC8F0), 1.3f));
+            c.fill(polygon({{x - 4.5f * k, y - 8 * k}, {x + 5.5f * k, y - 8 * k}, {x + 4 * k, y - 11 * k}, {x - 2.5f * k, y - 11 * k}}),
+                   hex(0xFFE04A));
+            c.part(circle(x + 1 * k, y - 18 * k, 2.6f * k), styled(hex(0xFF5A9A), 1.0f));
+            return;
+        case Horns: {
+            const Style st = styled(hex(0xF7EEDD), 1.3f);
+            c.part(curve({x - 8 * k, y + 2 * k}, {x - 16 * k, y - 4 * k}, {x - 13 * k, y - 14 * k}, 3.4f * k, 1.0f * k), st);
+            c.part(curve({x + 8 * k, y + 2 * k}, {x + 16 * k, y - 4 * k}, {x + 13 * k, y - 14 * k}, 3.4f * k, 1.0f * k), st);
+            return;
+        }
+        case Halo:
+            c.glow(ellipse(x, y - 8 * k, 11 * k, 3 * k), hex(0xFFF0A0, 0.5f), 3 * k);
+            c.part(subtract(ellipse(x, y - 8 * k, 11 * k, 3.4f * k), ellipse(x, y - 8 * k, 7.5f * k, 1.6f * k)),
+                   styled(hex(0xFFE04A), 1.1f));
+            return;
+        case Sprout: {
+            c.part(capsule({x, y}, {x, y - 9 * k}, 1.2f * k), styled(hex(0x4a9a3a), 1.0f));
+            const Style leaf = styled(hex(0x6AD05A), 1.1f);
+            c.part(ellipse(x - 5 * k, y - 10 * k, 5.5f * k, 2.6f * k, -25), leaf);
+            c.part(ellipse(x + 5 * k, y - 11 * k, 5.5f * k, 2.6f * k, 25), leaf);
+            return;
+        }
+        case FlowerCrown:
+            for (int i = -2; i <= 2; ++i) {
+                const float fx = x + i * 6 * k, fy = y - (2 - std::abs(i)) * 1.5f * k;
+                for (int p = 0; p < 5; ++p) {
+                    const float a = p * 1.2566f;
+                    c.part(circle(fx + 2.4f * k * std::cos(a), fy + 2.4f * k * std::sin(a), 1.9f * k), styled(hex(i % 2 ? 0xFFFFFF : 0xFF9AC8), 0.8f));
+                }
+                c.fill(circle(fx, fy, 1.5f * k), hex(0xFFD84A));
+            }
+            return;
+        case Crown:
+            crown(c, x, y, 9 * k);
+            return;
+    }
+}
+
+struct HeadTop {
+    float x, y, size;
+};
+
 }  // namespace
 
 void drawEnemy(Canvas& c, int number) {
@@ -270,6 +333,21 @@ void drawEnemy(Canvas& c, int number) {
         case 5: knight(c, variant); break;
         default: beast(c, variant); break;
     }
+    // Each family's crown of the head, and per variant what it wears there. Variants that
+    // already have a mark of their own (a crown, horns, a witch hat, one eye, a lantern,
+    // stripes, a unicorn horn, bear ears) wear nothing more.
+    static const HeadTop tops[7] = {{4, 30, 10}, {0, 30, 10}, {2, 16, 11}, {0, 9, 11}, {2, 10, 11}, {0, 8, 11}, {0, 15, 10}};
+    static const Wear wears[7][7] = {
+        {NoWear, NoWear, Bow, Sprout, PartyHat, NoWear, NoWear},   // slimes: 1 has a curl, 5 a crown, 6 horns
+        {NoWear, TopHat, Bow, NoWear, Halo, NoWear, NoWear},       // bats: 3 one eye, 5 a star
+        {NoWear, Bow, NoWear, FlowerCrown, NoWear, Halo, NoWear},  // ghosts: 2 a lantern, 4 a witch hat
+        {NoWear, Sprout, PartyHat, TopHat, Bow, NoWear, NoWear},   // mushrooms: 5 a crown
+        {NoWear, PartyHat, Bow, NoWear, Halo, Horns, NoWear},      // robots: 3 pink eyes and one visor
+        {NoWear, Horns, NoWear, NoWear, Halo, Crown, NoWear},      // knights: 2 a blue shield, 3 a yellow plume
+        {NoWear, NoWear, NoWear, Bow, NoWear, FlowerCrown, NoWear},  // beasts: 1 bear ears, 2 stripes, 4 a horn
+    };
+    const HeadTop& top = tops[family];
+    wear(c, wears[family][variant], top.x, top.y, top.size);
 }
 
 }  // namespace assetgen

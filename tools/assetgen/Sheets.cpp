@@ -39,13 +39,14 @@ void twinkle(Canvas& c, float x, float y, float size, const Rgba& colour, float 
 
 Picture defaultSheet() {
     // 512 x 2048: an opaque white cell at (80, 0, 16, 16) that plain nodes show tinted, and at
-    // cell 52 (320, 16) a white plus sign (a cross when turned by 45 degrees).
+    // cell 52 (320, 16) a white plus sign (a cross when turned by 45 degrees), ten pixels
+    // across: the game enlarges it 16 times as it appears and 8 times once it settles, 80 px.
     Picture p{512, 2048, std::vector<uint32_t>(512u * 2048u, 0u)};
     for (int y = 0; y < 16; ++y)
         for (int x = 80; x < 96; ++x) p.argb[static_cast<size_t>(y) * 512 + x] = 0xFFFFFFFFu;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            const bool bar = (x >= 6 && x <= 9 && y >= 1 && y <= 14) || (y >= 6 && y <= 9 && x >= 1 && x <= 14);
+            const bool bar = (x >= 7 && x <= 8 && y >= 3 && y <= 12) || (y >= 7 && y <= 8 && x >= 3 && x <= 12);
             if (bar) p.argb[static_cast<size_t>(16 + y) * 512 + 320 + x] = 0xFFFFFFFFu;
         }
     return p;
@@ -148,21 +149,40 @@ Canvas slashSheet(bool frontLayer) {
 
 Canvas emotionSheet() {
     // 256 x 256 in 32 x 32 cells (8 to a row): cells 30, 31, 32 hold the anger mark pulsing.
+    // The game enlarges the cell 9 times with nearest sampling, so the mark is pixel art of 7
+    // to 9 pixels (63 to 81 on screen): four red corners, points to the middle, outlined dark.
     Canvas c(256, 256);
-    const float scales[3] = {0.78f, 1.0f, 0.9f};
+    const int arms[3] = {2, 3, 3};
+    const Rgba reds[3] = {hex(0xE8303A), hex(0xF04048), hex(0xFF5A5A)};
+    const Rgba ink = hex(0x4a1018);
     for (int i = 0; i < romp::assets::kAngerFrames; ++i) {
         const int cell = romp::assets::kAngerFirstCell + i;
-        const float cx = (cell % 8) * 32 + 16.0f, cy = (cell / 8) * 32 + 16.0f, s = scales[i];
-        Style st;
-        st.fill = hex(0xF0303A);
-        st.outline = hex(0x4a1018);
-        st.outlineWidth = 1.3f;
-        st.shadowShift = 1.5f;
-        for (int q = 0; q < 4; ++q) {
-            const float sx = q % 2 ? 1.0f : -1.0f, sy = q / 2 ? 1.0f : -1.0f;
-            // One bulging vein per quadrant, its corner pointing at the centre.
-            c.part(curve({cx + sx * 3 * s, cy + sy * 12 * s}, {cx + sx * 3 * s, cy + sy * 3 * s}, {cx + sx * 12 * s, cy + sy * 3 * s}, 2.6f * s, 2.6f * s), st);
-        }
+        const int cx = (cell % 8) * 32 + 16, cy = (cell / 8) * 32 + 16;
+        const int a = arms[i];
+        // Red pixels of the four corners, relative to the middle pixel: each corner is a
+        // 1-pixel L whose bend sits diagonally next to the middle and whose arms run outwards.
+        std::vector<std::pair<int, int>> red;
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+                for (int t = 1; t <= a; ++t) {
+                    red.push_back({sx * t, sy});
+                    red.push_back({sx, sy * t});
+                }
+        auto isRed = [&](int x, int y) {
+            for (auto [rx, ry] : red)
+                if (rx == x && ry == y) return true;
+            return false;
+        };
+        for (int y = -a - 1; y <= a + 1; ++y)
+            for (int x = -a - 1; x <= a + 1; ++x) {
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) edge |= (dx || dy) && isRed(x + dx, y + dy);
+                if (isRed(x, y))
+                    c.fill(roundRect(cx + x, cy + y, cx + x + 1, cy + y + 1, 0), reds[i]);
+                else if (edge && x != 0 && y != 0)
+                    c.fill(roundRect(cx + x, cy + y, cx + x + 1, cy + y + 1, 0), ink);
+            }
     }
     return c;
 }

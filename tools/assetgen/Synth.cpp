@@ -103,6 +103,30 @@ void normalise(Track& t, float peak) {
     for (float& s : t.samples) s *= peak / m;
 }
 
+float rmsOf(const Track& t) {
+    double sum = 0;
+    for (float s : t.samples) sum += static_cast<double>(s) * s;
+    return t.samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / t.samples.size()));
+}
+
+void level(Track& t, float rms, float ceiling) {
+    // Linear up to the knee, then a tanh curve that reaches the ceiling only in the limit.
+    const float knee = 0.6f * ceiling, room = ceiling - knee;
+    auto shape = [&](float x) {
+        const float a = std::abs(x);
+        if (a <= knee) return x;
+        return std::copysign(knee + room * std::tanh((a - knee) / room), x);
+    };
+    const std::vector<float> dry = t.samples;
+    float gain = rms / std::max(rmsOf(t), 1e-9f);
+    // The knee takes a little loudness off spiky sounds: a few rounds make up for it.
+    for (int round = 0; round < 6; ++round) {
+        for (size_t i = 0; i < dry.size(); ++i) t.samples[i] = shape(dry[i] * gain);
+        gain *= rms / std::max(rmsOf(t), 1e-9f);
+    }
+    for (float& s : t.samples) s = std::clamp(s, -ceiling, ceiling);
+}
+
 void fadeEnds(Track& t, float inSeconds, float outSeconds) {
     const size_t n = t.samples.size();
     const size_t in = std::min(n, static_cast<size_t>(inSeconds * kSampleRate));

@@ -57,7 +57,7 @@ Track titleTune() {
         "76:1 79:1 84:1 79:1  76:1.5 74:0.5 72:2  72:1 74:1 76:1 77:1  79:3 r:1 "
         "84:1 83:1 79:1 76:1  77:1 76:1 72:2  74:1 76:1 74:1 71:1  72:3 r:1";
     melody(t, Voice::Bell, spb, tune, 0.26f, 0.95f);
-    normalise(t, 0.8f);
+    normalise(t, kTunePeak);
     return t;
 }
 
@@ -88,7 +88,7 @@ Track playTune() {
         "77:0.5 79:0.5 81:0.5 79:0.5 77:0.5 76:0.5 74:1  71:0.5 74:0.5 77:0.5 79:0.5 83:2  84:2 79:1 76:1  72:1 76:0.5 79:0.5 84:1 r:1";
     const std::string score = a + "74:0.5 76:0.5 77:0.5 76:0.5 74:2 " + a + "77:0.5 76:0.5 74:0.5 71:0.5 72:2 " + b;
     melody(t, Voice::Lead, spb, score, 0.16f, 0.85f);
-    normalise(t, 0.8f);
+    normalise(t, kTunePeak);
     return t;
 }
 

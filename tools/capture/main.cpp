@@ -16,6 +16,7 @@
 
 #include "app/Shell.h"
 #include "engine/scene/Inspector.h"
+#include "engine/shell/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"
@@ -36,6 +37,22 @@ const char kUsage[] =
     "                      [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
     "       mimosa-capture --help";
 
+// Controller inputs by name, played on a virtual controller attached before start-up:
+// pad-a, pad-b, pad-x, pad-y (buttons 0 to 3) and pad-up, pad-right, pad-down, pad-left (the hat).
+const char* const kPadNames[] = {"pad-a", "pad-b", "pad-x", "pad-y", "pad-up", "pad-right", "pad-down", "pad-left"};
+
+int padInput(const std::string& name) {
+    for (int i = 0; i < 8; ++i)
+        if (name == kPadNames[i]) return i;
+    return -1;
+}
+
+bool pressPad(int input, bool down) {
+    if (input < 4) platform::input::setVirtualJoystickButton(input, down);
+    else platform::input::setVirtualJoystickHat(down ? (input - 4) * 9000 : -1);
+    return true;
+}
+
 // The inputs --press can name. Another kind of input is one more row: what --help calls it,
 // its names, and how to press and release one.
 struct PressableInput {
@@ -50,6 +67,10 @@ const PressableInput kPressable[] = {
      platform::input::keyNames,
      [](const std::string& name) { return platform::input::keyCodeForName(name.c_str()) >= 0; },
      [](const std::string& name, bool down) { return platform::input::injectKey(name.c_str(), down); }},
+    {"controller buttons and the d-pad, on a virtual controller",
+     [] { return std::vector<std::string>(std::begin(kPadNames), std::end(kPadNames)); },
+     [](const std::string& name) { return padInput(name) >= 0; },
+     [](const std::string& name, bool down) { return pressPad(padInput(name), down); }},
 };
 
 const PressableInput* pressableFor(const std::string& name) {
@@ -192,7 +213,9 @@ public:
 
     void beforeFrame(int frame) override {
         clock_.advance(options_.frameMs);
-        brindle::device->setCapture(options_.shots.count(frame) > 0);
+        const bool shot = options_.shots.count(frame) > 0;
+        brindle::device->setCapture(shot);
+        brindle::device->setRasterizing(shot);  // the frames nobody keeps skip the rasteriser
     }
 
     // A key pressed for frame F goes down before F's input update and up before F+1's, as SDL
@@ -260,15 +283,18 @@ int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     makeAbsolute(options.shots);
     makeAbsolute(options.dumps);
-    if (!options.data.empty()) {
-        std::error_code ec;
-        std::filesystem::current_path(options.data, ec);
-        if (ec) {
-            std::fprintf(stderr, "mimosa-capture: cannot use the data folder %s: %s\n",
-                         options.data.c_str(), ec.message().c_str());
+    std::string error;
+    if (!brindle::enterDataFolder(options.data, &error)) {
+        std::fprintf(stderr, "mimosa-capture: %s\n", error.c_str());
+        return 2;
+    }
+
+    // The input manager looks for a controller once, at start-up.
+    for (const auto& [frame, key] : options.presses)
+        if (padInput(key) >= 0 && !platform::input::attachVirtualJoystick()) {
+            std::fprintf(stderr, "mimosa-capture: cannot attach the virtual controller for --press %d:%s\n", frame, key.c_str());
             return 2;
         }
-    }
 
     platform::SimulatedClock clock;
     CaptureHooks hooks(options, clock);

@@ -100,7 +100,9 @@ TEST(MusicDeathTest, MissingTrackIsFatal) {
         {
             brindle::Music music;
             music.play("test-no-such-track.wav");
-            std::this_thread::sleep_for(std::chrono::seconds(10));
+            // The loader thread's fatal error ends the process; the sleep is only its deadline,
+            // generous for a loaded machine.
+            std::this_thread::sleep_for(std::chrono::seconds(60));
             std::exit(0);
         },
         testing::ExitedWithCode(brindle::kFatalExitStatus),

@@ -1,0 +1,287 @@
+// Sound output on DirectSound 8: one device for the process (priority level on the game
+// window) and one static secondary buffer per sound, holding the whole sample in its own
+// format, played once or looping. Without a device the game runs silent and says so once.
+#include "platform/Audio.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+#include <dsound.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/win32/Win32.h"
+
+namespace platform::audio {
+
+struct SoundBuffer::State {
+    WaveFormat format;
+    uint32_t declaredBytes = 0;
+    uint32_t wholeBytes = 0;         // whole frames of the format
+    std::vector<uint8_t> samples;    // kept so that a buffer made before the output opens can sound later
+    IDirectSoundBuffer8* buffer = nullptr;  // null while the output is not open
+};
+
+namespace {
+
+// Everything below is guarded by mutex: the music loader thread makes and fills buffers.
+struct Output {
+    std::mutex mutex;
+    OutputState state = OutputState::Closed;
+    IDirectSound8* device = nullptr;
+    std::set<SoundBuffer::State*> buffers;
+    bool toldSilent = false;
+    OutputTap tap;  // DirectSound mixes out of reach: the tap is kept but never called
+};
+
+Output& output() {
+    static Output o;
+    return o;
+}
+
+WAVEFORMATEX waveFormat(const WaveFormat& f) {
+    WAVEFORMATEX w{};
+    w.wFormatTag = WAVE_FORMAT_PCM;  // an extensible PCM file plays as the plain PCM it holds
+    w.nChannels = f.channels;
+    w.nSamplesPerSec = f.samplesPerSecond;
+    w.wBitsPerSample = f.bitsPerSample;
+    w.nBlockAlign = static_cast<WORD>(f.channels * (f.bitsPerSample / 8));
+    w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
+    w.cbSize = 0;
+    return w;
+}
+
+// Copies the sample into the device buffer; a lost buffer is restored first.
+bool upload(SoundBuffer::State& s, std::string* error) {
+    if (!s.buffer) return true;
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0, secondBytes = 0;
+    HRESULT hr = s.buffer->Lock(0, 0, &first, &firstBytes, &second, &secondBytes, DSBLOCK_ENTIREBUFFER);
+    if (hr == DSERR_BUFFERLOST) {
+        s.buffer->Restore();
+        hr = s.buffer->Lock(0, 0, &first, &firstBytes, &second, &secondBytes, DSBLOCK_ENTIREBUFFER);
+    }
+    if (FAILED(hr)) {
+        if (error) *error = "cannot lock the sound buffer: " + win32::describeError(hr);
+        return false;
+    }
+    const size_t n = std::min<size_t>(firstBytes, s.samples.size());
+    if (n) std::memcpy(first, s.samples.data(), n);
+    if (n < firstBytes) std::memset(static_cast<uint8_t*>(first) + n, s.format.bitsPerSample == 8 ? 0x80 : 0, firstBytes - n);
+    s.buffer->Unlock(first, firstBytes, second, secondBytes);
+    return true;
+}
+
+// A static secondary buffer of the sample's size and format, global focus, no controls.
+bool makeDeviceBuffer(Output& o, SoundBuffer::State& s, std::string* error) {
+    if (!o.device) return true;
+    WAVEFORMATEX format = waveFormat(s.format);
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof(DSBUFFERDESC);
+    desc.dwFlags = DSBCAPS_GLOBALFOCUS;
+    desc.dwBufferBytes = s.wholeBytes;
+    desc.lpwfxFormat = &format;
+    IDirectSoundBuffer* first = nullptr;
+    HRESULT hr = o.device->CreateSoundBuffer(&desc, &first, nullptr);
+    if (SUCCEEDED(hr)) {
+        hr = first->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&s.buffer));
+        first->Release();
+    }
+    if (FAILED(hr) || !s.buffer) {
+        s.buffer = nullptr;
+        if (error) *error = "DirectSound refused a buffer of " + std::to_string(s.wholeBytes) + " bytes (" +
+                            std::to_string(s.format.channels) + " channels, " +
+                            std::to_string(s.format.bitsPerSample) + " bits, " +
+                            std::to_string(s.format.samplesPerSecond) + " Hz): " + win32::describeError(hr);
+        return false;
+    }
+    return upload(s, error);
+}
+
+void releaseDeviceBuffer(SoundBuffer::State& s) {
+    if (!s.buffer) return;
+    s.buffer->Stop();
+    s.buffer->Release();
+    s.buffer = nullptr;
+}
+
+}  // namespace
+
+OutputState openOutput() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.state != OutputState::Closed) return o.state;
+    std::string message;
+    if (win32::headless()) {
+        message = "headless runs open no output device";
+    } else {
+        IDirectSound8* device = nullptr;
+        HRESULT hr = DirectSoundCreate8(nullptr, &device, nullptr);
+        if (FAILED(hr)) {
+            message = "cannot open the default output device (DirectSound 8): " + win32::describeError(hr);
+        } else {
+            HWND window = win32::mainWindow() ? win32::mainWindow() : GetDesktopWindow();
+            hr = device->SetCooperativeLevel(window, DSSCL_PRIORITY);
+            if (FAILED(hr)) {
+                message = "cannot use the default output device (DirectSound 8): " + win32::describeError(hr);
+                device->Release();
+            } else {
+                o.device = device;
+            }
+        }
+    }
+    if (o.device) {
+        // Buffers made while the output was closed get their device buffers now.
+        for (SoundBuffer::State* s : o.buffers) {
+            std::string error;
+            if (!makeDeviceBuffer(o, *s, &error)) std::fprintf(stderr, "audio: %s\n", error.c_str());
+        }
+    }
+    o.state = o.device ? OutputState::Open : OutputState::Silent;
+    if (!message.empty() && !o.toldSilent) {
+        std::fprintf(stderr, "audio: %s; the game runs silent\n", message.c_str());
+        std::fflush(stderr);
+        o.toldSilent = true;
+    }
+    return o.state;
+}
+
+void closeOutput() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    for (SoundBuffer::State* s : o.buffers) releaseDeviceBuffer(*s);
+    if (o.device) o.device->Release();
+    o.device = nullptr;
+    o.state = OutputState::Closed;
+}
+
+OutputInfo outputInfo() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    OutputInfo info;
+    info.state = o.state;
+    info.driver = o.device ? "directsound" : "";
+    return info;
+}
+
+void setOutputTap(OutputTap tap) {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.tap = std::move(tap);
+}
+
+BufferCounts bufferCounts() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    BufferCounts counts;
+    counts.alive = static_cast<int>(o.buffers.size());
+    for (const SoundBuffer::State* s : o.buffers) {
+        DWORD status = 0;
+        if (s->buffer && SUCCEEDED(s->buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING)) ++counts.playing;
+    }
+    return counts;
+}
+
+std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::unique_ptr<SoundBuffer>();
+    };
+    if (format.formatTag != kFormatPcm && format.formatTag != kFormatExtensible)
+        return fail("format tag " + std::to_string(format.formatTag) + " is not PCM");
+    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
+        return fail(std::to_string(format.bitsPerSample) + "-bit samples are not supported (8 or 16)");
+    if (format.channels == 0) return fail("the format has no channels");
+    const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
+    if (format.blockAlign != frameBytes)
+        return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
+                    std::to_string(format.channels) + " channels of " + std::to_string(format.bitsPerSample) +
+                    " bits");
+    // DirectSound's own limits on a secondary buffer.
+    if (format.samplesPerSecond < DSBFREQUENCY_MIN || format.samplesPerSecond > DSBFREQUENCY_MAX)
+        return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable");
+    const uint32_t wholeBytes = sampleBytes - sampleBytes % frameBytes;
+    if (wholeBytes == 0) return fail("the sample holds no whole frame");
+    if (wholeBytes > DSBSIZE_MAX) return fail("the sample has " + std::to_string(wholeBytes) + " bytes, too many for a sound buffer");
+
+    auto state = std::make_unique<State>();
+    state->format = format;
+    state->declaredBytes = sampleBytes;
+    state->wholeBytes = wholeBytes;
+    state->samples.assign(wholeBytes, format.bitsPerSample == 8 ? 0x80 : 0);  // silence
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (!makeDeviceBuffer(o, *state, error)) return nullptr;
+    o.buffers.insert(state.get());
+    return std::unique_ptr<SoundBuffer>(new SoundBuffer(std::move(state)));
+}
+
+SoundBuffer::SoundBuffer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+SoundBuffer::~SoundBuffer() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    releaseDeviceBuffer(*state_);
+    o.buffers.erase(state_.get());
+}
+
+bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* error) {
+    State& s = *state_;
+    if (sampleBytes != s.declaredBytes) {
+        if (error)
+            *error = "the sample has " + std::to_string(sampleBytes) + " bytes, the buffer " +
+                     std::to_string(s.declaredBytes);
+        return false;
+    }
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    std::memcpy(s.samples.data(), samples, s.wholeBytes);
+    return upload(s, error);
+}
+
+void SoundBuffer::rewind() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (state_->buffer) state_->buffer->SetCurrentPosition(0);
+}
+
+void SoundBuffer::play(bool looping) {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    IDirectSoundBuffer8* b = state_->buffer;
+    if (!b) return;  // never touch an output that is not open
+    DWORD status = 0;
+    if (FAILED(b->GetStatus(&status))) return;
+    if (status & DSBSTATUS_BUFFERLOST) {
+        b->Restore();
+        upload(*state_, nullptr);
+    } else if (status & DSBSTATUS_PLAYING) {
+        return;
+    }
+    b->Play(0, 0, looping ? DSBPLAY_LOOPING : 0);
+}
+
+void SoundBuffer::stop() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (!state_->buffer) return;
+    state_->buffer->Stop();
+    state_->buffer->SetCurrentPosition(0);
+}
+
+bool SoundBuffer::playing() const {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    DWORD status = 0;
+    return state_->buffer && SUCCEEDED(state_->buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING);
+}
+
+// Frames of the sample's own format: DirectSound converts while it mixes.
+size_t SoundBuffer::frames() const { return state_->wholeBytes / state_->format.blockAlign; }
+
+}  // namespace platform::audio

@@ -1,0 +1,243 @@
+// Start-up, the window (class "tessella"), the message pump, message boxes and the clocks,
+// on Win32. The frame loop itself is the engine's; this module only drains the queue.
+#include "platform/Platform.h"
+
+#include <objbase.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Clock.h"
+#include "platform/win32/Win32.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kClassName[] = L"tessella";
+
+struct State {
+    bool started = false;
+    bool headless = false;
+    bool comStarted = false;
+    bool timerPeriod = false;
+    bool classRegistered = false;
+    HWND window = nullptr;
+    // The windowed frame to go back to when fullscreen ends.
+    bool fullscreen = false;
+    LONG_PTR windowedStyle = 0;
+    RECT windowedRect{};
+} gState;
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool registerClass(std::string* error) {
+    if (gState.classRegistered) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_CLASSDC;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassExW(&wc)) {
+        if (error) *error = "cannot register the window class \"tessella\": " +
+                            win32::describeError(HRESULT_FROM_WIN32(GetLastError()));
+        return false;
+    }
+    gState.classRegistered = true;
+    return true;
+}
+
+}  // namespace
+
+namespace win32 {
+
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::string describeError(HRESULT result) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+    std::string text = code;
+    wchar_t* message = nullptr;
+    if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&message), 0,
+                       nullptr) &&
+        message) {
+        std::string words = narrow(message);
+        LocalFree(message);
+        while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                                  words.back() == '.'))
+            words.pop_back();
+        if (!words.empty()) text += " (" + words + ")";
+    }
+    return text;
+}
+
+HWND mainWindow() { return gState.window; }
+bool headless() { return gState.headless; }
+
+}  // namespace win32
+
+bool startUp(const StartOptions& options, std::string* error) {
+    gState.headless = options.headless;
+    // WIC is COM; the window, the device and the dialogs all live on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    gState.comStarted = SUCCEEDED(com);
+    // Frame pacing sleeps 1 ms at a time; the default period of the system timer (15.6 ms)
+    // would stretch every frame to 31 ms.
+    gState.timerPeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+    if (!registerClass(error)) {
+        shutDown();
+        return false;
+    }
+    gState.started = true;
+    return true;
+}
+
+void shutDown() {
+    if (gState.classRegistered) UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+    gState.classRegistered = false;
+    if (gState.timerPeriod) timeEndPeriod(1);
+    gState.timerPeriod = false;
+    if (gState.comStarted) CoUninitialize();
+    gState.comStarted = false;
+    gState.started = false;
+}
+
+bool isHeadless() { return gState.headless; }
+
+std::unique_ptr<Window> Window::create(const char* title, int width, int height,
+                                       std::string* error) {
+    if (!registerClass(error)) return nullptr;
+    const DWORD style = WS_OVERLAPPEDWINDOW;
+    int outerWidth = width, outerHeight = height;
+    if (gState.headless) {
+        // Headless pictures are taken from a back buffer of exactly the screen's size, so the
+        // hidden window gets that client area.
+        RECT r{0, 0, width, height};
+        AdjustWindowRectEx(&r, style, FALSE, 0);
+        outerWidth = r.right - r.left;
+        outerHeight = r.bottom - r.top;
+    }
+    // Otherwise the size is the outer size, frame included; the back buffer takes whatever
+    // client area that leaves and Present stretches it.
+    HWND hwnd = CreateWindowExW(0, kClassName, win32::widen(title).c_str(), style, CW_USEDEFAULT,
+                                CW_USEDEFAULT, outerWidth, outerHeight, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd) {
+        if (error) *error = "cannot create the window: " +
+                            win32::describeError(HRESULT_FROM_WIN32(GetLastError()));
+        return nullptr;
+    }
+    gState.window = hwnd;
+    return std::unique_ptr<Window>(new Window(hwnd));
+}
+
+Window::~Window() {
+    HWND hwnd = static_cast<HWND>(window_);
+    if (gState.window == hwnd) gState.window = nullptr;
+    if (IsWindow(hwnd)) {
+        DestroyWindow(hwnd);
+        // The destruction posted a quit message that belongs to this window's life only.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+}
+
+void Window::show() {
+    if (gState.headless) return;
+    ShowWindow(static_cast<HWND>(window_), SW_SHOWDEFAULT);
+    UpdateWindow(static_cast<HWND>(window_));
+}
+
+bool Window::setFullscreen(bool on, std::string* error) {
+    HWND hwnd = static_cast<HWND>(window_);
+    if (on == gState.fullscreen) return true;
+    if (on) {
+        // Borderless over the whole monitor, the usual fullscreen of a windowed program.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            if (error) *error = "cannot read the monitor's size: " + win32::describeError(HRESULT_FROM_WIN32(GetLastError()));
+            return false;
+        }
+        gState.windowedStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        GetWindowRect(hwnd, &gState.windowedRect);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, (gState.windowedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
+    } else {
+        SetWindowLongPtrW(hwnd, GWL_STYLE, gState.windowedStyle);
+        const RECT& r = gState.windowedRect;
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_NOZORDER);
+    }
+    gState.fullscreen = on;
+    return true;
+}
+
+bool Window::fullscreen() const { return gState.fullscreen; }
+
+void Window::clientSize(int* width, int* height) const {
+    RECT r{};
+    GetClientRect(static_cast<HWND>(window_), &r);
+    if (width) *width = r.right - r.left;
+    if (height) *height = r.bottom - r.top;
+}
+
+bool pumpEvents() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return true;
+        if (msg.message == win32::kScriptedInputMessage && msg.hwnd == nullptr) {
+            win32::fileScriptedEvent(msg.wParam, msg.lParam);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    win32::pollInputDevices();
+    return false;
+}
+
+void showMessageBox(const char* caption, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    if (gState.headless || std::getenv("MIMOSA_NO_DIALOGS")) return;
+    MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// The multimedia timer: milliseconds since the system started, wrapping at 2^32, at the
+// 1 ms resolution startUp asks for.
+uint32_t RealClock::now() { return timeGetTime(); }
+
+void RealClock::waitUntil(uint32_t deadline) {
+    while (now() < deadline) Sleep(1);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a throw-away prefix: a copy of a template prefix made
+# once per machine (a fresh prefix takes 6-14 s, a copy half a second), a temporary HOME whose
+# ~/.asoundrc sends sound to ALSA's null device, no window manager needed (Managed=N), and the
+# prefix's wineserver ended afterwards. The program's exit status is this script's.
+# Usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]; MIMOSA_WINE_KEEP=DIR keeps the run's folder
+# in DIR for a look afterwards.
+set -uo pipefail
+
+wine_dir=/usr/lib/wine
+wine=$(command -v wine64 || echo "$wine_dir/wine64")
+wineserver=$(command -v wineserver64 || echo "$wine_dir/wineserver64")
+[ -x "$wine" ] || { echo "wine-run: no wine64 loader (install wine64; dpkg -L wine64 shows where it lives)" >&2; exit 127; }
+[ -x "$wineserver" ] || { echo "wine-run: no wineserver64 (install wine64)" >&2; exit 127; }
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+template=${MIMOSA_WINE_TEMPLATE:-${TMPDIR:-/tmp}/mimosa-wine-template-$(id -u)}
+
+make_template() {
+  local fresh=$template.new.$$
+  rm -rf "$fresh"
+  mkdir -p "$fresh/home"
+  # The prefix is made without a display: Wine's X11 driver is not needed for that.
+  if ! (export WINEPREFIX=$fresh/prefix HOME=$fresh/home; unset DISPLAY
+        "$wine" wineboot -i >/dev/null 2>&1 &&
+        "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 &&
+        "$wineserver" -w); then
+    echo "wine-run: cannot make the Wine prefix in $fresh" >&2
+    rm -rf "$fresh"
+    return 1
+  fi
+  rm -rf "$template"
+  mv "$fresh" "$template"
+}
+
+# One maker at a time; the others wait for its template.
+exec 9>"$template.lock"
+flock 9
+if [ ! -f "$template/prefix/system.reg" ]; then
+  make_template || exit 1
+fi
+flock -u 9
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/mimosa-wine.XXXXXX")
+cp -a "$template/prefix" "$run/prefix"
+mkdir -p "$run/home"
+echo 'pcm.!default { type null }' >"$run/home/.asoundrc"
+export WINEPREFIX=$run/prefix HOME=$run/home
+
+"$wine" "$@"
+status=$?
+"$wineserver" -k >/dev/null 2>&1
+"$wineserver" -w >/dev/null 2>&1
+if [ -n "${MIMOSA_WINE_KEEP:-}" ]; then
+  rm -rf "$MIMOSA_WINE_KEEP" && mv "$run" "$MIMOSA_WINE_KEEP"
+else
+  rm -rf "$run"
+fi
+exit $status

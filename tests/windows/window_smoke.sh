@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The game in a real window under Wine, inside a virtual X server: two Spaces through xdotool
+# reach the play scene with its lanes on the screen, the music and an effect play into ALSA's
+# null device without an error, and Alt+F4 ends the game with status 0. Every wait is on a
+# condition with a deadline. Usage: window_smoke.sh GAME.exe DATA_DIR OUT_DIR (starts Xvfb itself)
+set -uo pipefail
+if [ -z "${MIMOSA_SMOKE_INSIDE:-}" ]; then
+  MIMOSA_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+game=$(realpath "$1") data=$(realpath "$2") out=$(realpath -m "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out" && mkdir -p "$out"
+log=$out/game.log
+
+fail() {
+  echo "window smoke: $*"
+  [ -f "$log" ] && grep -v ':trace:' "$log" | tail -n 15
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "no $what within $1 s${last_seen:+; last seen: $last_seen}"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    sleep 0.05
+  done
+}
+
+# DirectSound's trace shows every Play call; errors of DirectSound and the ALSA driver show too.
+cd "$data" || exit 2
+MIMOSA_NO_DIALOGS=1 WINEDEBUG=-all,trace+dsound,err+dsound,err+alsa \
+  timeout -k 5 120 "$here/../../scripts/wine-run.sh" "$game" >"$log" 2>&1 &
+pid=$!
+
+find_window() { wid=$(xdotool search --name "brindle-x sample" 2>/dev/null | head -1); [ -n "$wid" ]; }
+wait_for 60 "window titled \"brindle-x sample\"" find_window
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window $WIDTH x $HEIGHT at $X,$Y"
+[ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] || fail "the window is $WIDTH x $HEIGHT, not 800 x 600 with its frame"
+
+# Mean "r g b" (0-255) of a rectangle of the last screenshot.
+shot() { import -window root "$out/root.png" 2>/dev/null; }
+mean() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+# The frame Wine draws round the client area: 4 px borders and a 19 px caption above them.
+cx=$((X + 4)) cy=$((Y + 23)) cw=$((WIDTH - 8)) ch=$((HEIGHT - 27))
+# A row of the 600-row screen, stretched onto the client area.
+row() { echo $((cy + $1 * ch / 600)); }
+title_drawn() { shot && read -r r g b <<<"$(mean "$out/root.png" "$cw" "$ch" "$cx" "$cy")" && [ $((r + g + b)) -gt 60 ]; }
+# The first picture can be black: wait for the title.
+wait_for 30 "title picture" title_drawn
+
+plays() { grep -c "IDirectSoundBufferImpl_Play (.*,$1)" "$log" 2>/dev/null || true; }
+effect_count() { [ "$(plays 00000000)" -ge "$1" ]; }
+xdotool key --window "$wid" space
+# The title plays its decision sound in the frame that saw Space: the button row is up.
+wait_for 20 "decision sound after the first Space" effect_count 1
+xdotool key --window "$wid" space
+wait_for 20 "decision sound after the second Space" effect_count 2
+
+tile=$(mean "$data/texture/sheet/tiles.png" 16 16 0 0)
+distance() {  # the largest channel difference of two "r g b" triples
+  local a=($1) b=($2) d=0 i v
+  for i in 0 1 2; do v=$((a[i] - b[i])); v=${v#-}; [ "$v" -gt "$d" ] && d=$v; done
+  echo "$d"
+}
+# The lanes in screen rows: the upper one spans 328..372 (it holds the player), the lower one
+# 558..600; between them is the meadow.
+lanes_shown() {
+  shot || return 1
+  lower=$(mean "$out/root.png" "$cw" $((30 * ch / 600)) "$cx" "$(row 565)")
+  upper=$(mean "$out/root.png" "$cw" $((20 * ch / 600)) "$cx" "$(row 340)")
+  between=$(mean "$out/root.png" "$cw" $((40 * ch / 600)) "$cx" "$(row 450)")
+  last_seen="lower lane $lower, upper lane $upper, meadow $between; lane tile $tile"
+  [ "$(distance "$lower" "$tile")" -lt 20 ] && [ "$(distance "$upper" "$tile")" -lt 40 ] &&
+    [ "$(distance "$between" "$tile")" -gt 40 ]
+}
+wait_for 30 "lanes on the screen" lanes_shown
+last_seen=""
+cp "$out/root.png" "$out/play.png"
+echo "lanes: tile $tile, lower $lower, upper $upper, between $between"
+
+music=$(plays 00000001)
+effects=$(plays 00000000)
+echo "DirectSound Play calls: $music looping (music), $effects once (effects)"
+[ "$music" -ge 1 ] || fail "the music never started"
+errors=$(grep -E ':err:(dsound|alsa)' "$log" | head -5)
+[ -z "$errors" ] || fail "sound errors: $errors"
+grep -q '^audio:' "$log" && fail "the game ran silent: $(grep '^audio:' "$log")"
+
+xdotool key --window "$wid" alt+F4
+deadline=$((SECONDS + 30))
+while kill -0 "$pid" 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the game did not end within 30 s of Alt+F4"
+  sleep 0.05
+done
+wait "$pid"
+status=$?
+echo "status $status"
+[ "$status" -eq 0 ] || fail "the game ended with status $status after Alt+F4"
