@@ -11,6 +11,7 @@ MIMOSA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3
+  xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
   dpkg-dev lintian desktop-file-utils file man-db
   clang libclang-rt-dev
 )
