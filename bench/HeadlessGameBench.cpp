@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/Shell.h"
+#include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"

@@ -43,10 +43,9 @@ add_dependencies(brindle-tests assets)
 # --- tests under Wine inside Xvfb (scripts/wine-run.sh, tests/windows/) ----------------------
 # The engine's unit tests in four shards at once (each starts Wine and a hidden window; one
 # process for all of them takes about a minute). Left out: what rests on SDL alone (the mix
-# tap, the virtual joystick),
-# death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
-# Windows lets "." stop at a line end), and one half-pixel edge that Wine's Direct3D rounds
-# the other way (the closing note of the Windows work lists each).
+# tap, conversion to the mixer's output rate, the virtual joystick), death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
+# Windows lets "." stop at a line end), and two pictures whose half-pixel edges and texel
+# centres Wine's Direct3D rounds the other way (the closing note of the Windows work lists each).
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
 set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
@@ -54,10 +53,12 @@ set(MIMOSA_WINE_EXCLUDED
     LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
     MusicDeathTest.MissingTrackIsFatal
     NodeDraw.AnchoredRectangles
+    NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce
     SoundEffectTest.SameEffectTwiceRestartsWithOneCopy
     SoundEffectTest.DifferentEffectsMix
     MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
     MusicTest.BurstOfPlaysEndsWithTheLastTrack
+    WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
     InputTest.ControllerAxesAndButtonsAndItsDisappearance)
 list(JOIN MIMOSA_WINE_EXCLUDED ":" excluded)
 set(MIMOSA_WINE_SHARDS 4)

@@ -1,5 +1,6 @@
 // The user's data folder and a file replacement that never leaves a half-written file in
-// place: what the game keeps between runs goes through here. Built on POSIX in sdl/Files.cpp.
+// place: what the game keeps between runs goes through here. Built on POSIX in sdl/Files.cpp,
+// on Win32 in win32/Files.cpp.
 #pragma once
 
 #include <string>
@@ -7,7 +8,8 @@
 namespace platform::files {
 
 // The folder for the user's data of `app`: $XDG_DATA_HOME/app when that is set and absolute,
-// otherwise $HOME/.local/share/app. Empty, with *error saying why, when neither is known.
+// otherwise $HOME/.local/share/app (on Windows %APPDATA%\\app). Empty, with *error saying why,
+// when neither is known.
 // The folder is not created here.
 std::string userDataFolder(const std::string& app, std::string* error);
 

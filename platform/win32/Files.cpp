@@ -1,11 +1,8 @@
-// The user's data folder (the roaming application data folder, %APPDATA%) and file
-// replacement by write, flush and a write-through rename over the old file.
+// The user's data folder (%APPDATA%, or XDG_DATA_HOME when a test sets it) and file
+// replacement by write, flush and MoveFileEx.
 #include "platform/Files.h"
 
-#include <windows.h>
-#include <shlobj.h>
-
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/win32/Win32.h"
@@ -14,59 +11,50 @@ namespace platform::files {
 
 namespace {
 
-bool fail(std::string* error, const std::string& what, const std::string& path, DWORD code) {
-    if (error) *error = what + " " + path + ": " + win32::describeError(HRESULT_FROM_WIN32(code));
+bool fail(std::string* error, const std::string& what, const std::string& path) {
+    if (error) *error = what + " " + path + ": " + win32::describeError(HRESULT_FROM_WIN32(GetLastError()));
     return false;
 }
 
 }  // namespace
 
 std::string userDataFolder(const std::string& app, std::string* error) {
-    PWSTR folder = nullptr;
-    const HRESULT hr = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder);
-    if (SUCCEEDED(hr) && folder) {
-        const std::filesystem::path base(folder);
-        CoTaskMemFree(folder);
-        return win32::narrow((base / win32::widen(app)).wstring());
-    }
-    if (folder) CoTaskMemFree(folder);
-    if (error) *error = "the application data folder is unknown: " + win32::describeError(hr);
+    // The same variable as on the other systems, so that tests can point it elsewhere.
+    const wchar_t* xdg = _wgetenv(L"XDG_DATA_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) return win32::narrow((std::filesystem::path(xdg) / win32::widen(app)).wstring());
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (appData && *appData) return win32::narrow((std::filesystem::path(appData) / win32::widen(app)).wstring());
+    if (error) *error = "APPDATA is not set";
     return {};
 }
 
 bool replaceFile(const std::string& path, const std::string& bytes, std::string* error) {
     const std::filesystem::path target(win32::widen(path));
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return fail(error, "cannot create the folder", win32::narrow(folder.wstring()), static_cast<DWORD>(ec.value()));
-
+    if (!target.parent_path().empty()) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) {
+            if (error) *error = "cannot create the folder " + win32::narrow(target.parent_path().wstring()) + ": " + ec.message();
+            return false;
+        }
+    }
     const std::wstring temporary = target.wstring() + L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return fail(error, "cannot create", path + ".tmp", GetLastError());
-    size_t written = 0;
-    while (written < bytes.size()) {
-        DWORD n = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 30));
-        if (!WriteFile(file, bytes.data() + written, chunk, &n, nullptr)) {
-            const DWORD code = GetLastError();
-            CloseHandle(file);
-            DeleteFileW(temporary.c_str());
-            return fail(error, "cannot write", path + ".tmp", code);
-        }
-        written += n;
-    }
-    if (!FlushFileBuffers(file)) {
-        const DWORD code = GetLastError();
+    if (file == INVALID_HANDLE_VALUE) return fail(error, "cannot create", path + ".tmp");
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size() && FlushFileBuffers(file);
+    if (!ok) {
+        fail(error, "cannot write", path + ".tmp");
         CloseHandle(file);
         DeleteFileW(temporary.c_str());
-        return fail(error, "cannot flush", path + ".tmp", code);
+        return false;
     }
     CloseHandle(file);
     if (!MoveFileExW(temporary.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = GetLastError();
+        fail(error, "cannot rename " + path + ".tmp to", path);
         DeleteFileW(temporary.c_str());
-        return fail(error, "cannot replace", path, code);
+        return false;
     }
     return true;
 }
