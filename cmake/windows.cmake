@@ -52,6 +52,7 @@ set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
 set(MIMOSA_WINE_EXCLUDED
     LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
     MusicDeathTest.MissingTrackIsFatal
+    RuntimeDeathTest.MissingDefaultSheetIsFatalAsMainLine77
     NodeDraw.AnchoredRectangles
     NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce
     SoundEffectTest.SameEffectTwiceRestartsWithOneCopy
