@@ -26,7 +26,9 @@ struct D3DState {
     bool mipmappedTextures = false;  // caps allow mip chains of any size
     // Last states given to the device, so that unchanged ones are not sent again.
     int blend = -1, cull = -1, filter = -1, stage = -1, fvf = -1;
-    Texture* boundTexture = nullptr;
+    // Compared by the device's own texture: Direct3D holds a reference to the bound one, so its
+    // address cannot come back for another texture while it is bound.
+    IDirect3DBaseTexture9* boundTexture = nullptr;
     bool textureKnown = false;
     bool transformsDirty[3] = {true, true, true};
 
@@ -40,8 +42,8 @@ struct D3DState {
 
 D3DState& state(void* renderer) { return *static_cast<D3DState*>(renderer); }
 
-IDirect3DTexture9* d3dTexture(Texture* texture, const std::vector<void*>& levels) {
-    (void)texture;
+// A texture's Direct3D texture lives in the first of its level slots.
+IDirect3DTexture9* d3dTexture(const std::vector<void*>& levels) {
     return levels.empty() ? nullptr : static_cast<IDirect3DTexture9*>(levels[0]);
 }
 
@@ -102,18 +104,14 @@ Texture::Texture(Device* device, int width, int height)
       texels_(static_cast<size_t>(width) * height, 0u) {}
 
 Texture::~Texture() {
-    if (IDirect3DTexture9* t = d3dTexture(this, levels_)) t->Release();
-    if (device_ && device_->renderer_) {
-        D3DState& s = state(device_->renderer_);
-        if (s.boundTexture == this) s.textureKnown = false;
-    }
+    if (IDirect3DTexture9* t = d3dTexture(levels_)) t->Release();
 }
 
 void Texture::update(const uint32_t* texels, int pitch) {
     for (int y = 0; y < height_; ++y)
         std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
                     sizeof(uint32_t) * width_);
-    IDirect3DTexture9* t = d3dTexture(this, levels_);
+    IDirect3DTexture9* t = d3dTexture(levels_);
     if (!t) return;
     writeLevel(t, 0, texels_.data(), width_, height_);
     // Lower levels (made textures only): box-filtered, for minified linear drawing (labels).
@@ -248,8 +246,8 @@ void Device::setTransform(TransformState which, const glm::mat4& matrix) {
 namespace {
 
 // Sends the façade's state to the device where it changed.
-void applyState(D3DState& s, bool alphaBlend, CullMode cull, Filter filter, Texture* texture,
-                IDirect3DTexture9* d3dTex, DWORD fvf) {
+void applyState(D3DState& s, bool alphaBlend, CullMode cull, Filter filter, IDirect3DTexture9* d3dTex,
+                DWORD fvf) {
     IDirect3DDevice9* d = s.device;
     if (!s.inScene) {
         d->BeginScene();
@@ -274,9 +272,9 @@ void applyState(D3DState& s, bool alphaBlend, CullMode cull, Filter filter, Text
         d->SetSamplerState(0, D3DSAMP_MIPFILTER, filter == Filter::Linear ? D3DTEXF_LINEAR : D3DTEXF_NONE);
         s.filter = static_cast<int>(filter);
     }
-    if (!s.textureKnown || s.boundTexture != texture) {
+    if (!s.textureKnown || s.boundTexture != d3dTex) {
         d->SetTexture(0, d3dTex);
-        s.boundTexture = texture;
+        s.boundTexture = d3dTex;
         s.textureKnown = true;
     }
     // Texture colour x vertex colour, texture alpha x vertex alpha; without a texture the
@@ -320,7 +318,7 @@ void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
         s.device->SetTransform(kStates[i], &m);
         s.transformsDirty[i] = false;
     }
-    applyState(s, alphaBlend_, cullMode_, filter_, texture_, texture_ ? d3dTexture(texture_, texture_->levels_) : nullptr,
+    applyState(s, alphaBlend_, cullMode_, filter_, texture_ ? d3dTexture(texture_->levels_) : nullptr,
                kFvfVertex);
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(Vertex));
 }
@@ -338,7 +336,7 @@ void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primit
     stats_.triangles += primitiveCount;
     if (!rasterizing_) return;
     D3DState& s = state(renderer_);
-    applyState(s, alphaBlend_, cullMode_, filter_, texture_, texture_ ? d3dTexture(texture_, texture_->levels_) : nullptr,
+    applyState(s, alphaBlend_, cullMode_, filter_, texture_ ? d3dTexture(texture_->levels_) : nullptr,
                kFvfScreenVertex);
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(ScreenVertex));
 }
