@@ -14,6 +14,9 @@ MIMOSA_PACKAGES=(
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
   dpkg-dev lintian desktop-file-utils file man-db
   clang libclang-rt-dev
+  # The Windows build: the mingw-w64 cross-compiler, Wine to run its tests (64-bit only) and
+  # the Mesa GL drivers its Direct3D draws with inside Xvfb (left out without recommends).
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64 wine libgl1-mesa-dri libglx-mesa0
 )
 # The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not
 # have them they are left out (./test then says, on its own summary line, that no fuzzing ran);
