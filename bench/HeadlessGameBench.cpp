@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "Paired.h"
 #include "app/Shell.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
@@ -59,6 +60,7 @@ void BM_HeadlessGameSession(benchmark::State& state) {
     const bool rasterise = state.range(0) != 0;
     const int frames = static_cast<int>(state.range(1));
     double frameSeconds = 0, gameSeconds = 0, wholeSeconds = 0;
+    std::vector<double> factors;
     for (auto _ : state) {
         platform::SimulatedClock clock;
         SessionHooks hooks(clock, rasterise, frames);
@@ -73,16 +75,23 @@ void BM_HeadlessGameSession(benchmark::State& state) {
         wholeSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         frameSeconds += hooks.frameSeconds();
         gameSeconds += hooks.gameSeconds();
+        factors.push_back(hooks.gameSeconds() / hooks.frameSeconds());
         state.SetIterationTime(hooks.frameSeconds());
     }
     state.counters["ms_per_frame"] = 1000 * frameSeconds / state.iterations() / frames;
-    state.counters["realtime_factor"] = gameSeconds / frameSeconds;
+    // The median over the iterations, with its spread.
+    state.counters["realtime_factor"] = bench::median(factors);
+    state.counters["realtime_factor_min"] = *std::min_element(factors.begin(), factors.end());
+    state.counters["realtime_factor_max"] = *std::max_element(factors.begin(), factors.end());
     state.counters["factor_with_startup"] = gameSeconds / wholeSeconds;
-    if (!rasterise) state.counters["goal_P3_factor_min"] = 20;
+    if (!rasterise) {
+        state.counters["P3_goal_factor_at_least"] = 20;
+        state.counters["P3_meets_goal"] = bench::median(factors) >= 20 ? 1 : 0;
+    }
 }
 
 BENCHMARK(BM_HeadlessGameSession)->ArgNames({"rasterised", "frames"})->Args({0, 6000})
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HeadlessGameSession)->ArgNames({"rasterised", "frames"})->Args({1, 1200})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,7 +8,7 @@
 namespace platform::files {
 
 // The folder for the user's data of `app`: $XDG_DATA_HOME/app when that is set and absolute,
-// otherwise $HOME/.local/share/app (on Windows %APPDATA%\\app). Empty, with *error saying why,
+// otherwise $HOME/.local/share/app (on Windows %APPDATA%\app). Empty, with *error saying why,
 // when neither is known.
 // The folder is not created here.
 std::string userDataFolder(const std::string& app, std::string* error);

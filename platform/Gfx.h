@@ -163,12 +163,20 @@ public:
     // batching, the statistics) but nothing reaches the rasteriser: clear, draws and present
     // leave the screen as it was and no frame can be captured. A headless run turns it on
     // only for the frames it keeps. On by default.
-    void setRasterizing(bool enabled);
+    void setRasterizing(bool enabled) {
+        if (enabled == rasterizing_) return;
+        flush();
+        rasterizing_ = enabled;
+    }
     bool rasterizing() const { return rasterizing_; }
     // When off, every draw is its own submission (for comparing pictures). On by default.
-    void setBatching(bool enabled);
+    void setBatching(bool enabled) {
+        flush();
+        batching_ = enabled;
+    }
     const FrameStats& frameStats() const { return stats_; }
-    // Hands the rasteriser what is queued; present and captures do it themselves.
+    // Hands the rasteriser what is queued; present and captures do it themselves. A backend
+    // that draws at once has nothing to do here.
     void flush();
     // The largest texture side the renderer takes; bigger pictures are refused.
     int maxTextureSize() const { return maxTextureSize_; }
@@ -176,8 +184,8 @@ public:
     void* renderer() const { return renderer_; }  // the SDL_Renderer, for the rest of platform/
 
 private:
-    struct Batch;  // the backend's queue of draws that share texture and state
-    explicit Device(void* renderer);
+    struct Batch;  // a backend's queue of draws that share texture and state, if it keeps one
+    explicit Device(void* renderer) : renderer_(renderer) {}
     template <class V, class Project>
     void submit(Primitive type, const V* vertices, int primitiveCount, Project project);
 
@@ -200,7 +208,7 @@ private:
     bool batching_ = true;
     int maxTextureSize_ = 8192;
     FrameStats stats_;
-    std::unique_ptr<Batch> batch_;
+    Batch* batch_ = nullptr;  // owned by the backend that makes one
     void* target_ = nullptr;  // the 800 x 600 back buffer that present() stretches to the window
     std::vector<uint32_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;

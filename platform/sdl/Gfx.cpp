@@ -194,9 +194,12 @@ struct Device::Batch {
     bool addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
                       const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool alphaBlend,
                       float texelsWide, float texelsHigh, float sdlWidth, float sdlHeight);
+    void copyWrapped(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
+                     SDL_Color colour, float texelsWide, float texelsHigh, float sdlWidth,
+                     float sdlHeight, int depth);
+    void copy(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
+              SDL_Color colour, float sdlWidth, float sdlHeight);
 };
-
-Device::Device(void* renderer) : renderer_(renderer), batch_(std::make_unique<Batch>()) {}
 
 std::unique_ptr<Device> Device::create(Window& window, const Options& options,
                                        std::string* error) {
@@ -220,6 +223,7 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
         }
         SDL_RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
         std::unique_ptr<Device> device(new Device(r));
+        device->batch_ = new Batch;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) == 0) {
             device->rendererName_ = info.name;
@@ -246,7 +250,7 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
 }
 
 Device::~Device() {
-    batch_->indices.clear();
+    delete batch_;
     if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
     SDL_DestroyRenderer(sdl(renderer_));
 }
@@ -256,17 +260,6 @@ void Device::setTransform(TransformState state, const glm::mat4& matrix) {
     if (std::memcmp(&slot, &matrix, sizeof(glm::mat4)) == 0) return;
     slot = matrix;
     combinedDirty_ = true;
-}
-
-void Device::setRasterizing(bool enabled) {
-    if (enabled == rasterizing_) return;
-    flush();
-    rasterizing_ = enabled;
-}
-
-void Device::setBatching(bool enabled) {
-    flush();
-    batching_ = enabled;
 }
 
 void Device::flush() {
@@ -304,11 +297,32 @@ struct TriangleSink {
     float texelsWide, texelsHigh;  // of the level drawn
     int* triangles;
 
+    // SDL's software filler truncates u * size at each corner to a texel s and spreads a
+    // triangle's range [s0, s1] over the texels s0 .. s1 - 1 only (measured). The texels
+    // [a, b] that Direct3D shows therefore go to it as [a, b + 1]; for a whole texture that is
+    // what its storage one texel wider gives (see Texture::level).
+    static void spread(SDL_Vertex* t, float SDL_FPoint::*axis, float texels) {
+        float lo = t[0].tex_coord.*axis, hi = lo;
+        for (int i = 1; i < 3; ++i) lo = std::min(lo, t[i].tex_coord.*axis), hi = std::max(hi, t[i].tex_coord.*axis);
+        lo *= texels, hi *= texels;
+        if (!(hi > lo)) return;
+        const float stretch = (hi - lo + 1) / (hi - lo);
+        for (int i = 0; i < 3; ++i) {
+            float& u = t[i].tex_coord.*axis;
+            const float s = lo + (u * texels - lo) * stretch;
+            u = std::clamp(s == lo ? texelAtOrAbove(s, texels + 1) : s / (texels + 1), 0.0f, 1.0f);
+        }
+    }
+
     void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
         const int base = static_cast<int>(vertices.size());
         vertices.push_back(a);
         vertices.push_back(b);
         vertices.push_back(c);
+        if (textured && software) {
+            spread(&vertices[base], &SDL_FPoint::x, texelsWide);
+            spread(&vertices[base], &SDL_FPoint::y, texelsHigh);
+        }
         indices.push_back(base);
         indices.push_back(base + 1);
         indices.push_back(base + 2);
@@ -567,9 +581,6 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
     if (corners[1]->position.x == corners[3]->position.x || corners[1]->position.y == corners[3]->position.y)
         return false;
 
-    // The covered pixels, in window pixels (SDL positions carry the half-pixel shift).
-    const float left = std::ceil(x0 - kPixelCentre), right = std::ceil(x1 - kPixelCentre);
-    const float top = std::ceil(y0 - kPixelCentre), bottom = std::ceil(y1 - kPixelCentre);
     const SDL_Vertex* tl = nullptr;
     const SDL_Vertex* br = nullptr;
     for (const SDL_Vertex* v : corners) {
@@ -594,24 +605,57 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
         if (std::fabs(ul - uLeft) > kExact || std::fabs(ur - uRight) > kExact ||
             std::fabs(vt - vTop) > kExact || std::fabs(vb - vBottom) > kExact)
             return false;
-        // Wrapped: inside one repeat of the texture.
-        const float cu = std::floor(std::min(ul, ur) / texelsWide), cv = std::floor(std::min(vt, vb) / texelsHigh);
-        uLeft = ul - cu * texelsWide, uRight = ur - cu * texelsWide;
-        vTop = vt - cv * texelsHigh, vBottom = vb - cv * texelsHigh;
-        if (std::max(uLeft, uRight) > texelsWide || std::max(vTop, vBottom) > texelsHigh) return false;
-        if (uRight == uLeft || vBottom == vTop) return false;
-    } else if (colour.a != 255 && !alphaBlend) {
-        return false;  // SDL fills rectangles blended
+        if (ul == ur || vt == vb) return false;
+        copyWrapped(x0, x1, y0, y1, ul, ur, vt, vb, colour, texelsWide, texelsHigh, sdlWidth, sdlHeight, 0);
+        return true;
     }
+    if (colour.a != 255 && !alphaBlend) return false;  // SDL fills rectangles blended
+    copy(x0, x1, y0, y1, 0, 0, 0, 0, colour, 1, 1);
+    return true;
+}
 
-    if (right <= left || bottom <= top) return true;  // covers no pixel centre
+// Texture coordinates wrap: a rectangle that spans several repeats of the texture is cut at
+// each repeat's edge, and every piece is copied from the first repeat.
+void Device::Batch::copyWrapped(float x0, float x1, float y0, float y1, float ul, float ur, float vt,
+                                float vb, SDL_Color colour, float texelsWide, float texelsHigh,
+                                float sdlWidth, float sdlHeight, int depth) {
+    const float cu = std::floor(std::min(ul, ur) / texelsWide), cv = std::floor(std::min(vt, vb) / texelsHigh);
+    const float uEdge = (cu + 1) * texelsWide, vEdge = (cv + 1) * texelsHigh;
+    constexpr int kMostPieces = 12;  // 2^12 pieces; Direct3D would draw every repeat
+    if (std::max(ul, ur) > uEdge && depth < kMostPieces) {
+        const float x = x0 + (uEdge - ul) / (ur - ul) * (x1 - x0);
+        const float uAtX = uEdge;
+        copyWrapped(x0, x, y0, y1, ul, uAtX, vt, vb, colour, texelsWide, texelsHigh, sdlWidth, sdlHeight, depth + 1);
+        copyWrapped(x, x1, y0, y1, uAtX, ur, vt, vb, colour, texelsWide, texelsHigh, sdlWidth, sdlHeight, depth + 1);
+        return;
+    }
+    if (std::max(vt, vb) > vEdge && depth < kMostPieces) {
+        const float y = y0 + (vEdge - vt) / (vb - vt) * (y1 - y0);
+        copyWrapped(x0, x1, y0, y, ul, ur, vt, vEdge, colour, texelsWide, texelsHigh, sdlWidth, sdlHeight, depth + 1);
+        copyWrapped(x0, x1, y, y1, ul, ur, vEdge, vb, colour, texelsWide, texelsHigh, sdlWidth, sdlHeight, depth + 1);
+        return;
+    }
+    ul -= cu * texelsWide, ur -= cu * texelsWide;
+    vt -= cv * texelsHigh, vb -= cv * texelsHigh;
+    if (std::max(ul, ur) > texelsWide || std::max(vt, vb) > texelsHigh) return;  // beyond the pieces drawn
+    copy(x0, x1, y0, y1, ul, ur, vt, vb, colour, sdlWidth, sdlHeight);
+}
+
+// One rectangle copy of texels [ul, ur] x [vt, vb] (mirrored when ur < ul) onto the pixels
+// Direct3D's rule covers for the edges x0..x1, y0..y1 (SDL positions).
+void Device::Batch::copy(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
+                         SDL_Color colour, float sdlWidth, float sdlHeight) {
+    const float left = std::ceil(x0 - kPixelCentre), right = std::ceil(x1 - kPixelCentre);
+    const float top = std::ceil(y0 - kPixelCentre), bottom = std::ceil(y1 - kPixelCentre);
+    if (right <= left || bottom <= top) return;  // covers no pixel centre
+    if (right <= 0 || bottom <= 0 || left >= kScreenWidth || top >= kScreenHeight) return;  // off the target
     // SDL takes the texel from u * size of its texture, truncated, for the top-left corner,
     // and the extent from the bottom-right one; mirrored, the extent is negative.
     auto coordinate = [](float texel, bool above, float size) {
         return above ? texelAtOrAbove(texel, size) : texelAtOrBelow(texel, size);
     };
-    const float uA = coordinate(uLeft, true, sdlWidth), vA = coordinate(vTop, true, sdlHeight);
-    const float uB = coordinate(uRight, uRight > uLeft, sdlWidth), vB = coordinate(vBottom, vBottom > vTop, sdlHeight);
+    const float uA = coordinate(ul, true, sdlWidth), vA = coordinate(vt, true, sdlHeight);
+    const float uB = coordinate(ur, ur > ul, sdlWidth), vB = coordinate(vb, vb > vt, sdlHeight);
     const int base = static_cast<int>(vertices.size());
     auto corner = [&](float x, float y, float u, float v) {
         SDL_Vertex o;
@@ -625,7 +669,6 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
     corner(right, bottom, uB, vB);
     corner(left, bottom, uA, vB);
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
-    return true;
 }
 
 void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {

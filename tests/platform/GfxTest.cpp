@@ -1,0 +1,323 @@
+// The graphics device on SDL's software renderer: batching keeps the pixels, upright quads
+// land on Direct3D's pixels, texture coordinates wrap, large pictures draw (and oversized
+// ones are refused), and a capture is the 800 x 600 picture whatever the window's size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "platform/Gfx.h"
+#include "platform/Platform.h"
+#include "support/Support.h"
+
+namespace {
+
+using brindle::Sprite;
+using testing_support::HeadlessEngine;
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00;
+
+uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFF; }
+
+void writePicture(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& texel) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = texel(x, y);
+    std::string error;
+    ASSERT_TRUE(testing_support::writeTestPicture(name, px, w, h, &error)) << error;
+}
+
+// Column x of the picture is red 16x, row y green 16y: a pixel names the texel it shows.
+void writeTexelNames() {
+    writePicture("test/gfx-texels.png", 16, 16,
+                 [](int x, int y) { return 0xFF000000u | (x * 16u) << 16 | (y * 16u) << 8; });
+}
+
+// Overlapping sprites of three textures, with alphas, mirroring, turns and scales.
+void fillBusyScene(HeadlessEngine& engine) {
+    writeTexelNames();
+    writePicture("test/gfx-stripes.png", 8, 32, [](int x, int y) {
+        return (y / 4 % 2 ? 0xC0FF8000u : 0xFF0080FFu) + static_cast<uint32_t>(x);
+    });
+    const char* names[] = {"test/gfx-texels.png", "test/gfx-stripes.png", "default"};
+    const uint32_t alphas[] = {0xFF, 0x80, 0x40, 0xFF, 0xC0};
+    const float turns[] = {0, 0, 90, 33, 180, 0, 271};
+    for (int i = 0; i < 60; ++i) {
+        // Runs of one texture (batched together) and changes between them.
+        Sprite* s = i % 7 < 5 ? Sprite::create(names[(i / 7) % 3])
+                              : Sprite::create("default", 5 + i % 3, {16, 16});
+        s->position = {static_cast<float>((i * 37) % 500 - 250) + 0.3f * (i % 4),
+                       static_cast<float>((i * 53) % 400 - 200) + 0.45f * (i % 3)};
+        s->color = (alphas[i % 5] << 24) | 0xFFFFFF;
+        s->flippedX = i % 3 == 1;
+        s->rotation = turns[i % 7];
+        if (i % 4 == 2) s->scale = {1.7f, 1.7f};
+        s->size = {s->size.x * (1 + i % 2), s->size.y * (1 + i % 2)};
+        engine.scene().addChild(s);
+    }
+}
+
+TEST(Gfx, BatchedAndUnbatchedFramesArePixelIdentical) {
+    HeadlessEngine engine;
+    fillBusyScene(engine);
+    const std::vector<uint32_t> batched = engine.render();
+    const platform::gfx::FrameStats together = brindle::device->frameStats();
+    brindle::device->setBatching(false);
+    const std::vector<uint32_t> unbatched = engine.render();
+    const platform::gfx::FrameStats apart = brindle::device->frameStats();
+    brindle::device->setBatching(true);
+
+    ASSERT_EQ(batched.size(), unbatched.size());
+    size_t differing = 0, lit = 0;
+    for (size_t i = 0; i < batched.size(); ++i) {
+        differing += batched[i] != unbatched[i];
+        lit += rgb(batched[i]) != 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(lit, 20000u);
+    // The same draws, in far fewer submissions; unbatched, one each.
+    EXPECT_EQ(together.draws, apart.draws);
+    EXPECT_EQ(apart.submissions, apart.draws);
+    EXPECT_LT(together.submissions * 2, together.draws);
+    EXPECT_GT(together.rectangles, 0);
+    EXPECT_GT(together.triangles, 0);
+}
+
+TEST(Gfx, ScaledUprightTilesAtFractionalPositionsMeetWithoutSeamsAsRectangleCopies) {
+    // Half-transparent white tiles over black: a pixel drawn twice is lighter, a gap black.
+    writePicture("test/gfx-white.png", 16, 16, [](int, int) { return 0xFFFFFFFFu; });
+    for (float start : {0.3f, 0.5f, 0.77f}) {
+        HeadlessEngine engine;
+        constexpr int kTiles = 15;
+        for (int i = 0; i < kTiles; ++i) {
+            Sprite* s = Sprite::create("test/gfx-white.png");
+            s->size = {43.2f, 43.2f};  // a 16-texel cell drawn 2.7 times its size
+            s->anchor = {0, 0};
+            s->position = {-350.0f + start + 43.2f * i, -20.0f + start};
+            s->color = 0x80FFFFFF;
+            engine.scene().addChild(s);
+        }
+        const auto& px = engine.render();
+        EXPECT_EQ(brindle::device->frameStats().rectangles, kTiles);
+        // Direct3D's rule: the pixels whose centres lie in [left, right).
+        const int left = static_cast<int>(std::ceil(50.0f + start));
+        const int right = static_cast<int>(std::ceil(50.0f + start + 43.2f * kTiles));
+        const int row = 300 - 10;
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t r = (px[row * 800 + x] >> 16) & 0xFF;
+            if (x >= left && x < right)
+                EXPECT_NEAR(r, 0x80, 1) << "start " << start << " column " << x;
+            else
+                EXPECT_EQ(r, 0u) << "start " << start << " column " << x;
+        }
+    }
+}
+
+TEST(Gfx, UprightPictureAtItsOwnSizeShowsEveryTexelOnceMirroredOrTurnedHalfway) {
+    writeTexelNames();
+    struct Case {
+        bool flipped;
+        float rotation;
+        bool columnsReversed, rowsReversed;
+    } cases[] = {{false, 0, false, false}, {true, 0, true, false}, {false, 180, true, true},
+                 {true, 180, false, true}};
+    for (const Case& c : cases) {
+        HeadlessEngine engine;
+        Sprite* s = Sprite::create("test/gfx-texels.png");
+        s->position = {0.25f, -0.4f};  // off the pixel grid: the rule still picks 16 pixels
+        s->flippedX = c.flipped;
+        s->rotation = c.rotation;
+        engine.scene().addChild(s);
+        const auto& f = engine.render();
+        EXPECT_EQ(brindle::device->frameStats().rectangles, 1);
+        for (int i = 0; i < 16; ++i) {
+            const unsigned column = c.columnsReversed ? 15 - i : i, row = c.rowsReversed ? 15 - i : i;
+            EXPECT_EQ((f[300 * 800 + 393 + i] >> 16) & 0xFF, 16u * column) << c.flipped << c.rotation << " column " << i;
+            EXPECT_EQ((f[(293 + i) * 800 + 401] >> 8) & 0xFF, 16u * row) << c.flipped << c.rotation << " row " << i;
+        }
+        EXPECT_EQ(rgb(f[300 * 800 + 392]), 0u);
+        EXPECT_EQ(rgb(f[300 * 800 + 409]), 0u);
+    }
+}
+
+TEST(Gfx, TextureCoordinatesBeyondTheStorageWrap) {
+    // A 4 x 4 picture of four coloured columns, and one of four coloured rows.
+    const uint32_t colours[] = {kRed, kGreen, kBlue, kYellow};
+    writePicture("test/gfx-columns.png", 4, 4, [&](int x, int) { return colours[x]; });
+    writePicture("test/gfx-rows.png", 4, 4, [&](int, int y) { return colours[y]; });
+    struct Case {
+        const char* picture;
+        brindle::Rect cell;
+        float rotation;
+        int first;      // the colour index at the cell's first column (or row)
+        bool alongRows;
+    } cases[] = {
+        {"test/gfx-columns.png", {4, 0, 4, 4}, 0, 0, false},   // one whole repeat to the right
+        {"test/gfx-columns.png", {2, 0, 4, 4}, 0, 2, false},   // across the right edge
+        {"test/gfx-columns.png", {-4, 0, 4, 4}, 0, 0, false},  // to the left
+        {"test/gfx-rows.png", {0, 4, 4, 4}, 0, 0, true},       // below the storage height
+        {"test/gfx-rows.png", {0, 6, 4, 4}, 0, 2, true},       // across the bottom edge
+        {"test/gfx-columns.png", {2, 0, 4, 4}, 3, 2, false},   // turned a little: triangles
+    };
+    for (const Case& c : cases) {
+        HeadlessEngine engine;
+        Sprite* s = Sprite::create(c.picture);
+        s->textureRect = c.cell;
+        s->size = {80, 80};  // 20 pixels a texel
+        s->rotation = c.rotation;
+        s->updateQuad();
+        engine.scene().addChild(s);
+        const auto& f = engine.render();
+        for (int i = 0; i < 4; ++i) {
+            // The middle of texel i of the cell; the picture spans 360..440 and 260..340.
+            const int along = (c.alongRows ? 260 : 360) + 20 * i + 10;
+            const uint32_t p = c.alongRows ? f[along * 800 + 400] : f[300 * 800 + along];
+            EXPECT_EQ(rgb(p), rgb(colours[(c.first + i) % 4]))
+                << c.picture << " cell " << c.cell.x << "," << c.cell.y << " rotation " << c.rotation << " texel " << i;
+        }
+    }
+}
+
+// Four quadrants: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+uint32_t quadrant(bool right, bool bottom) { return bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed); }
+
+TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
+    struct Case {
+        int width, height;  // the picture; its storage is the next powers of two
+        float x, y;         // its centre, from the window's centre, y up
+        float rotation;
+    } cases[] = {
+        {1024, 1024, 0, 0, 0},       // larger than the window
+        {512, 1024, 30, 0, 0},
+        {100, 2000, -200, 100, 0},
+        {1052, 744, 126, 72, 0},     // drawn at the top-left corner, storage 2048 x 1024
+        {2100, 2100, 0, 0, 0},
+        {1024, 1024, 500, 400, 0},   // partly off-screen
+        {1024, 1024, 1500, 0, 0},    // wholly off-screen
+        {1024, 1024, 0, -1400, 45},  // wholly off-screen, turned
+        {1052, 744, 300, 250, 30},   // turned while partly off-screen
+        {1024, 1024, -450, 350, 200},
+        {2000, 100, 0, -280, 10},
+        {4096, 4096, 0, 0, 0},       // the largest storage
+        {4096, 4096, 1700, -1800, 17},
+        {4000, 3000, -100, 50, 90},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "test/gfx-large-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        writePicture(name, c.width, c.height,
+                     [&](int x, int y) { return quadrant(x >= c.width / 2, y >= c.height / 2); });
+        HeadlessEngine engine;
+        Sprite* s = Sprite::create(name);
+        ASSERT_EQ(s->size.x, static_cast<float>(c.width));
+        s->position = {c.x, c.y};
+        s->rotation = c.rotation;
+        engine.scene().addChild(s);
+        const auto& f = engine.render();
+        const double turn = -c.rotation * 3.14159265358979 / 180.0;
+        int checked = 0;
+        for (int py = 3; py < 600; py += 11) {
+            for (int px = 3; px < 800; px += 13) {
+                // The pixel centre in the picture's own frame (y up), then in image pixels.
+                const double dx = px - (400.0 + c.x), dy = (600.0 - py) - (300.0 + c.y);
+                const double lx = dx * std::cos(turn) - dy * std::sin(turn);
+                const double ly = dx * std::sin(turn) + dy * std::cos(turn);
+                const double u = lx + c.width / 2.0, v = c.height / 2.0 - ly;
+                const double edge = std::min({std::fabs(u), std::fabs(v), std::fabs(u - c.width),
+                                              std::fabs(v - c.height), std::fabs(u - c.width / 2.0),
+                                              std::fabs(v - c.height / 2.0)});
+                if (edge < 2.0) continue;
+                const bool inside = u > 0 && u < c.width && v > 0 && v < c.height;
+                const uint32_t expected = inside ? rgb(quadrant(u >= c.width / 2.0, v >= c.height / 2.0)) : 0u;
+                EXPECT_EQ(rgb(f[py * 800 + px]), expected)
+                    << c.width << "x" << c.height << " at " << c.x << "," << c.y << " turned " << c.rotation
+                    << ": pixel " << px << "," << py;
+                if (rgb(f[py * 800 + px]) != expected) goto nextCase;  // one report a case
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 2000);
+    nextCase:;
+    }
+}
+
+TEST(Gfx, APictureBeyondTheTextureLimitIsRefusedWithItsFileAndSize) {
+    HeadlessEngine engine;
+    const int limit = brindle::device->maxTextureSize();
+    ASSERT_GE(limit, 4096);
+    writePicture("test/gfx-too-wide.png", limit + 1, 2, [](int, int) { return 0xFFFFFFFFu; });
+    testing::internal::CaptureStderr();
+    brindle::Texture* t = engine.context().textureRegistry->get("test/gfx-too-wide.png");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->deviceTexture, nullptr);
+    EXPECT_EQ(t->imageWidth, 0);
+    EXPECT_EQ(t->storageWidth, 1);
+    EXPECT_NE(err.find("texture/test/gfx-too-wide.png"), std::string::npos) << err;
+    EXPECT_NE(err.find(std::to_string(limit + 1) + " x 2"), std::string::npos) << err;
+    EXPECT_NE(err.find("limit of " + std::to_string(limit)), std::string::npos) << err;
+    Sprite* s = Sprite::create("test/gfx-too-wide.png");
+    engine.scene().addChild(s);
+    engine.frame();
+}
+
+// A device of its own on a window of the given client size: the same textured quads near
+// the corners and in the middle, captured.
+std::vector<uint32_t> captureOnWindowOf(int width, int height, int* capturedWidth, int* capturedHeight) {
+    std::string error;
+    EXPECT_TRUE(platform::startUp({true}, &error)) << error;
+    std::vector<uint32_t> frame;
+    {
+        auto window = platform::Window::create("gfx test", width, height, &error);
+        EXPECT_TRUE(window) << error;
+        if (!window) return frame;
+        auto device = platform::gfx::Device::create(*window, {true}, &error);
+        EXPECT_TRUE(device) << error;
+        if (!device) return frame;
+        auto texture = device->createTexture(16, 16);
+        std::vector<uint32_t> texels(256);
+        for (int i = 0; i < 256; ++i) texels[i] = 0xFF000000u | (i % 16 * 16u) << 16 | (i / 16 * 16u) << 8 | 0x40;
+        texture->update(texels.data(), 16);
+        device->setCapture(true);
+        device->clear(0xFF000000);
+        device->setTexture(texture.get());
+        device->setCullMode(platform::gfx::CullMode::None);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{784, 0}, std::pair{0, 584}, std::pair{784, 584},
+                            std::pair{390, 291}}) {
+            const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
+            const platform::gfx::ScreenVertex quad[6] = {
+                {l, t, 0, 1, 0xFFFFFFFF, 0, 0},           {l + 16, t, 0, 1, 0xFFFFFFFF, 1, 0},
+                {l, t + 16, 0, 1, 0xFFFFFFFF, 0, 1},      {l + 16, t + 16, 0, 1, 0xFFFFFFFF, 1, 1},
+                {l, t + 16, 0, 1, 0xFFFFFFFF, 0, 1},      {l + 16, t, 0, 1, 0xFFFFFFFF, 1, 0}};
+            device->drawScreen(platform::gfx::Primitive::TriangleList, quad, 2);
+        }
+        device->present();
+        frame = device->capturedFrame();
+        *capturedWidth = device->capturedWidth();
+        *capturedHeight = device->capturedHeight();
+    }
+    platform::shutDown();
+    return frame;
+}
+
+TEST(Gfx, ACaptureOfAWindowOfAnotherSizeIsTheSame800By600Picture) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> reference = captureOnWindowOf(800, 600, &w, &h);
+    ASSERT_EQ(reference.size(), 800u * 600u);
+    EXPECT_EQ(reference[0], 0xFF000040u);               // texel (0, 0) at the top-left pixel
+    EXPECT_EQ(reference[599 * 800 + 799], 0xFFF0F040u);  // texel (15, 15) at the bottom-right one
+    for (auto [width, height] : {std::pair{1000, 700}, std::pair{640, 600}, std::pair{1200, 900}}) {
+        const std::vector<uint32_t> f = captureOnWindowOf(width, height, &w, &h);
+        EXPECT_EQ(w, 800) << width << "x" << height;
+        EXPECT_EQ(h, 600) << width << "x" << height;
+        ASSERT_EQ(f.size(), reference.size()) << width << "x" << height;
+        size_t differing = 0;
+        for (size_t i = 0; i < f.size(); ++i) differing += f[i] != reference[i];
+        EXPECT_EQ(differing, 0u) << width << "x" << height;
+    }
+}
+
+}  // namespace
