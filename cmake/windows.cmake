@@ -63,7 +63,8 @@ set(MIMOSA_WINE_EXCLUDED
     MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
     MusicTest.BurstOfPlaysEndsWithTheLastTrack
     WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
-    InputTest.ControllerAxesAndButtonsAndItsDisappearance)
+    InputTest.ControllerAxesAndButtonsAndItsDisappearance
+    InputTest.ControllerButtonsAndHatReadAsTheirKeys)
 list(JOIN MIMOSA_WINE_EXCLUDED ":" excluded)
 set(MIMOSA_WINE_SHARDS 4)
 math(EXPR last_shard "${MIMOSA_WINE_SHARDS} - 1")
