@@ -144,7 +144,7 @@ void BM_P4_StartupOnDisplay(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_P4_StartupHeadless)->Name("P4/startup_headless")->Iterations(7)->UseManualTime()
+BENCHMARK(BM_P4_StartupHeadless)->Name("P4/startup_headless")->Iterations(9)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_P4_StartupOnDisplay)->Name("P4/startup_xvfb")->Iterations(7)->UseManualTime()
+BENCHMARK(BM_P4_StartupOnDisplay)->Name("P4/startup_xvfb")->Iterations(9)->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -37,28 +37,34 @@ list(FILTER WINDOWS_TEST_SOURCES EXCLUDE REGEX "FontCharacterInfoTest\\.cpp$")
 add_executable(brindle-tests ${WINDOWS_TEST_SOURCES} tests/support/Support.cpp tests/windows/TempDir.cpp)
 target_link_libraries(brindle-tests PRIVATE brindle gtest_main)
 target_include_directories(brindle-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(brindle-tests PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/windows/Posix.h)
 add_dependencies(brindle-tests assets)
 
 # --- tests under Wine inside Xvfb (scripts/wine-run.sh, tests/windows/) ----------------------
 # The engine's unit tests in four shards at once (each starts Wine and a hidden window; one
 # process for all of them takes about a minute). Left out: what rests on SDL alone (the mix
-# tap, the virtual joystick), a test helper that needs symbolic links, which Wine cannot make,
-# death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
-# Windows lets "." stop at a line end), and one half-pixel edge that Wine's Direct3D rounds
-# the other way (the closing note of the Windows work lists each).
+# tap, conversion to the mixer's output rate, the virtual joystick), death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
+# Windows lets "." stop at a line end), and two pictures whose half-pixel edges and texel
+# centres Wine's Direct3D rounds the other way (the closing note of the Windows work lists each).
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
 set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
 set(MIMOSA_WINE_EXCLUDED
     LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
     MusicDeathTest.MissingTrackIsFatal
+    RuntimeDeathTest.MissingDefaultSheetIsFatalAsMainLine77
     NodeDraw.AnchoredRectangles
     NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce
     SoundEffectTest.SameEffectTwiceRestartsWithOneCopy
     SoundEffectTest.DifferentEffectsMix
+    # The mix tap again, and 24-bit, 32-bit and float files, which the Win32 backend's sound
+    # buffers do not take yet.
+    WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
     MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
     MusicTest.BurstOfPlaysEndsWithTheLastTrack
-    InputTest.ControllerAxesAndButtonsAndItsDisappearance)
+    WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
+    InputTest.ControllerAxesAndButtonsAndItsDisappearance
+    InputTest.ControllerButtonsAndHatReadAsTheirKeys)
 list(JOIN MIMOSA_WINE_EXCLUDED ":" excluded)
 set(MIMOSA_WINE_SHARDS 4)
 math(EXPR last_shard "${MIMOSA_WINE_SHARDS} - 1")
@@ -87,13 +93,15 @@ set(MIMOSA_ZIP_ROOT ${CMAKE_BINARY_DIR}/package/mimosa-rush)
 add_custom_command(
   OUTPUT ${MIMOSA_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_ZIP_ROOT}/fonts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_ZIP_ROOT}/data/fonts
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:mimosa-rush> $<TARGET_FILE:mimosa-capture> ${MIMOSA_ZIP_ROOT}
   # Players get the programs without their debug information.
   COMMAND ${CMAKE_STRIP} ${MIMOSA_ZIP_ROOT}/$<TARGET_FILE_NAME:mimosa-rush> ${MIMOSA_ZIP_ROOT}/$<TARGET_FILE_NAME:mimosa-capture>
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/texture ${MIMOSA_ZIP_ROOT}/texture
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/sound ${MIMOSA_ZIP_ROOT}/sound
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE} ${MIMOSA_ZIP_ROOT}/fonts
+  # data/ beside the programs, where they look first, whatever the working folder.
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/texture ${MIMOSA_ZIP_ROOT}/data/texture
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/sound ${MIMOSA_ZIP_ROOT}/data/sound
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${MIMOSA_ZIP_ROOT}/data/texture/test  # pictures tests write
+  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE} ${MIMOSA_ZIP_ROOT}/data/fonts
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/windows/README.txt ${MIMOSA_ZIP_ROOT}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
           ${CMAKE_COMMAND} -E tar cf ${MIMOSA_ZIP} --format=zip mimosa-rush

@@ -1,4 +1,4 @@
-// The gallery scene. Its nodes: "bg" (the title room), "shade" (a dark veil over it), "header"
+// The gallery scene. Its nodes: "bg" (the town, under the veil "shade"), "header"
 // (section and page), "page" (the cards, rebuilt on every change), "caption" (the chosen
 // picture's number and name) and "help" (the keys).
 #include "game/RompGalleryScene.h"
@@ -75,10 +75,8 @@ RompGalleryScene* RompGalleryScene::create() {
 
 void RompGalleryScene::onEnter() {
     scheduleUpdate(*this);
-    Sprite* bg = Sprite::create(assets::kTitleBackground);
-    bg->size = ScreenSize;
-    bg->transformDirty = true;
-    addChild(bg, "bg", -1);
+    // The town of the play scene, under a dark veil: calm behind light text.
+    addChild(Sprite::create(assets::kBattleBackground), "bg", -1);
     Node* shade = Node::create();
     shade->size = ScreenSize;
     setColor(*shade, 0xFF1A1028, 170);

@@ -1,5 +1,5 @@
-// The how-to-play scene. Its nodes: "bg" (the title room), "shade", "header", "help" and the
-// panels "lanes", "strike", "catch", "enemy", "angry" and "hearts", each holding a "demo"
+// The how-to-play scene. Its nodes: "bg" (the town, under the veil "shade"), "header", "help"
+// and the panels "lanes", "strike", "catch", "enemy", "angry" and "hearts", each holding a "demo"
 // node whose children act the rule out on a loop.
 #include "game/RompSetumeiScene.h"
 
@@ -168,13 +168,14 @@ void angryDemo(Node& demo) {
     player->position = Vec2(-50.0f, -1.0f);
     demo.addChild(player, "player", 2);
     Sprite* girl = character(6, 56.0f);
-    girl->position = Vec2(50.0f, -4.0f);
+    girl->position = Vec2(40.0f, -4.0f);
     demo.addChild(girl, "girl", 1);
     Node* icon = Node::create();
     icon->runAction(RepeatForever::create(AnimationChip::create(
         assets::kEmotionIcons, Vec2(assets::kEmotionCell, assets::kEmotionCell), assets::kAngerFrames, 0.2f,
         assets::kAngerFirstCell)));
     icon->position = Vec2(girl->size.x * 0.5f, girl->size.y * 0.5f);
+    icon->scale = Vec2(2.0f, 2.0f);  // applied twice: 4 times the cell, half its size in play
     icon->rotation = -45.0f;
     icon->transformDirty = true;
     girl->addChild(icon, "effect", 1);
@@ -185,7 +186,7 @@ void angryDemo(Node& demo) {
                      player->runAction(Sequence::create({RotateTo::create(-25.0f, 0.08f), RotateTo::create(0.0f, 0.2f)}));
                  }),
                  WaitTime::create(0.3f), CreateAction::create([girl] {
-                     girl->position = Vec2(50.0f, -4.0f);
+                     girl->position = Vec2(40.0f, -4.0f);
                      girl->transformDirty = true;
                  }),
                  WaitTime::create(0.3f)});
@@ -227,13 +228,11 @@ RompSetumeiScene* RompSetumeiScene::create() {
 
 void RompSetumeiScene::onEnter() {
     scheduleUpdate(*this);
-    Sprite* bg = Sprite::create(assets::kTitleBackground);
-    bg->size = ScreenSize;
-    bg->transformDirty = true;
-    addChild(bg, "bg", -1);
+    // The town of the play scene, under a dark veil: calm behind light text.
+    addChild(Sprite::create(assets::kBattleBackground), "bg", -1);
     Node* shade = Node::create();
     shade->size = ScreenSize;
-    setColor(*shade, 0xFF1A1028, 150);
+    setColor(*shade, 0xFF1A1028, 170);
     addChild(shade, "shade", 0);
     Label* header = text("げいむの説明", 0.12f, 0xFFFFE0F0);
     header->position = Vec2(0.0f, 266.0f);

@@ -20,13 +20,17 @@ public:
     void waitUntil(uint32_t deadline) override;
 };
 
-// Time moves only when advance() is called, so every measured frame lasts exactly what the
-// driver says; waiting never blocks.
+// Time moves when advance() is called and when the loop waits: a wait never blocks but moves
+// the clock on to its deadline, as the real wait would, so a driver that advances less than
+// the loop's period still gets frames of the period's length.
 class SimulatedClock final : public Clock {
 public:
     explicit SimulatedClock(uint32_t start = 1000) : now_(start) {}
     uint32_t now() override { return now_; }
-    void waitUntil(uint32_t) override {}
+    // The same unsigned comparison as the real clock's wait.
+    void waitUntil(uint32_t deadline) override {
+        if (now_ < deadline) now_ = deadline;
+    }
     void advance(uint32_t ms) { now_ += ms; }
 
 private:

@@ -79,6 +79,7 @@ private:
 struct ImageInfo {
     int imageWidth = 0, imageHeight = 0;      // the file's picture
     int storageWidth = 1, storageHeight = 1;  // the texture: powers of two, at least 1
+    std::string warning;  // set when the picture loaded but is damaged (its file ends early)
 };
 
 class VertexBuffer {

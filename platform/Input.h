@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform {
 class Window;
@@ -93,6 +95,9 @@ bool cursorPosition(int* x, int* y);
 // The DIK_ code of a key SDL knows by this name ("space", "z", "Left Shift"), or -1 when
 // the name is unknown or the key has no code on the standard keyboard.
 int keyCodeForName(const char* name);
+// The names keyCodeForName accepts, for a listing: one per key on the SDL backend, as SDL
+// spells it, in scan code order.
+std::vector<std::string> keyNames();
 
 // Scripted input, through SDL's own event queue, so that it takes the path a real event
 // takes: the next pumpEvents files it. False when the name or the event is refused.

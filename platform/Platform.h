@@ -46,9 +46,11 @@ private:
 // request), after which the caller runs no further frame.
 bool pumpEvents();
 
-// The fatal and device-error dialog. The text always goes to stderr too; the dialog itself
-// is skipped headless or when MIMOSA_NO_DIALOGS is set (a dialog under Xvfb without a window
-// manager would wait forever).
+// The fatal and device-error dialog, waiting until it is closed. The text always goes to
+// stderr too; the dialog itself is skipped headless or when MIMOSA_NO_DIALOGS is set (a
+// dialog under Xvfb without a window manager would wait forever). SDL's dialog comes first;
+// where it cannot show (an X server without its fonts), xmessage; when neither can, stderr
+// says so and repeats the message. Safe from any thread.
 void showMessageBox(const char* caption, const char* text);
 
 }  // namespace platform

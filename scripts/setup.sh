@@ -11,8 +11,12 @@ MIMOSA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3
+  xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
   dpkg-dev lintian desktop-file-utils file man-db
   clang libclang-rt-dev
+  # The Windows build: the mingw-w64 cross-compiler, Wine to run its tests (64-bit only) and
+  # the Mesa GL drivers its Direct3D draws with inside Xvfb (left out without recommends).
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64 wine libgl1-mesa-dri libglx-mesa0
 )
 # The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not
 # have them they are left out (./test then says, on its own summary line, that no fuzzing ran);
@@ -99,10 +103,11 @@ mimosa_install_packages() {
   apt-get install -y --no-install-recommends $missing >/dev/null
 }
 
-# The build tool's progress lines, left out of the output; everything else (warnings, the
-# compiler's errors) passes. Never fails, so the build's own status is the pipeline's.
+# The build tool's progress lines ("[ 40%] ..."), left out of the output; everything else (the
+# warnings, the compiler's errors, cmake's messages) passes. Never fails, so the build's own status
+# is the pipeline's.
 mimosa_quiet_progress() {
-  grep -vE '^\[ *[0-9]+%\] (Built|Building|Linking|Generating)|^Consolidate|^Scanning|^g?make\[[0-9]+\]: (Entering|Leaving) directory' || true
+  grep -vE '^\[ *[0-9]+%\] |^Consolidate|^Scanning|^g?make\[[0-9]+\]: (Entering|Leaving) directory' || true
 }
 
 # mimosa_build PRESET [TARGET...]: configure once, then let the build tool decide what is

@@ -4,8 +4,10 @@
 // mimosa-capture does (dummy drivers, software renderer, simulated clock).
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/Shell.h"
+#include "engine/shell/DataFolder.h"
 #include "game/RompTitleScene.h"
 
 namespace {
@@ -24,6 +26,12 @@ public:
 
 int main(int argc, char** argv) {
     const bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+    // As mimosa-rush does: the data folder found beside the executable.
+    std::string error;
+    if (!brindle::enterDataFolder({}, &error)) {
+        std::fprintf(stderr, "mimosa-first-frame: %s\n", error.c_str());
+        return 2;
+    }
     platform::SimulatedClock simulated;
     FirstFrame hooks;
     brindle::RunOptions run;

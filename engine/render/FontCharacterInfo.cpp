@@ -29,17 +29,13 @@ public:
     // has other work (the device, the default sheet) to do meanwhile.
     void openInBackground() {
         if (tried_ || opening_.valid()) return;
-        opening_ = std::async(std::launch::async, [] {
-            Opened opened;
-            opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error);
-            return opened;
-        });
+        opening_ = std::async(std::launch::async, openFont);
     }
     bool open(std::string* error) override {
         if (!tried_) {
-            if (!opening_.valid()) openInBackground();
             tried_ = true;
-            Opened opened = opening_.get();
+            // Without a start in the background the font opens here, on the caller's thread.
+            Opened opened = opening_.valid() ? opening_.get() : openFont();
             font_ = std::move(opened.font);
             error_ = std::move(opened.error);
             if (font_ && !font_->coversLanguage())
@@ -73,6 +69,11 @@ private:
         std::unique_ptr<platform::font::Font> font;
         std::string error;
     };
+    static Opened openFont() {
+        Opened opened;
+        opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error);
+        return opened;
+    }
     bool tried_ = false;
     std::future<Opened> opening_;  // valid from openInBackground until the first open()
     std::string error_;

@@ -22,10 +22,15 @@ Texture* Texture::create(const std::string& name) {
     platform::gfx::ImageInfo info;
     std::string error;
     t->deviceTexture = device->loadTexture(path, &info, &error).release();
-    if (!error.empty()) {
+    if (!error.empty() || !info.warning.empty()) {
+        // Once per name: a texture is loaded again each time a scene needs it after a purge.
         static std::set<std::string> reported;
-        if (reported.insert(name).second)
+        const bool first = reported.insert(name).second;
+        if (first && !error.empty())
             std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", path.c_str(), error.c_str());
+        else if (first)
+            std::fprintf(stderr, "texture: \"%s\": %s; the game goes on with what was read\n",
+                         path.c_str(), info.warning.c_str());
     }
     t->imageWidth = static_cast<float>(info.imageWidth);
     t->imageHeight = static_cast<float>(info.imageHeight);

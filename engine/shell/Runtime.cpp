@@ -61,6 +61,9 @@ bool initRuntime(const RuntimeDesc& desc) {
     std::string sheetError;
     std::unique_ptr<platform::gfx::Texture> sheet = device->loadTexture(kDefaultSheet, &info, &sheetError);
     if (desc.showWindow) runtime.window->show();
+    if (!info.warning.empty())
+        std::fprintf(stderr, "texture: \"%s\": %s; the game goes on with what was read\n", kDefaultSheet,
+                     info.warning.c_str());
     if (!sheetError.empty()) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
         reportFatal("main", 77, "エラー");

@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace platform::audio {
@@ -195,6 +195,35 @@ void settle(bool opened, std::string message) {
     }
 }
 
+// The rest of a failed open: quit the driver that failed, open the dummy one, settle.
+struct Fallback {
+    bool initialised = false;  // the failed driver's subsystem is still up
+    std::string message;
+};
+
+// Needs output().mutex held.
+void finishFallback(Fallback& job) {
+    if (job.initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string dummyReason;
+    bool dummyInitialised = false;
+    const bool opened = tryOpen(&dummyReason, &dummyInitialised);
+    if (!opened) {
+        if (dummyInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        job.message += "; the dummy driver failed too: " + dummyReason;
+    }
+    settle(opened, std::move(job.message));
+}
+
+int SDLCALL runFallback(void* data) {
+    std::unique_ptr<Fallback> job(static_cast<Fallback*>(data));
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    finishFallback(*job);
+    o.fallingBack = false;
+    o.settled.notify_all();
+    return 0;
+}
+
 std::string requestedDriver() {
     const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     return hint && *hint ? hint : "default";
@@ -221,22 +250,16 @@ OutputState openOutput() {
     // reports or plays waits for it to settle.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     o.state = OutputState::Silent;
-    o.fallingBack = true;
-    std::thread([initialised, message = std::move(message)]() mutable {
-        Output& out = output();
-        std::lock_guard<std::mutex> held(out.mutex);
-        if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        std::string dummyReason;
-        bool dummyInitialised = false;
-        const bool opened = tryOpen(&dummyReason, &dummyInitialised);
-        if (!opened) {
-            if (dummyInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            message += "; the dummy driver failed too: " + dummyReason;
-        }
-        settle(opened, std::move(message));
-        out.fallingBack = false;
-        out.settled.notify_all();
-    }).detach();
+    // An SDL thread, not a std::thread: SDL frees its per-thread error text when its own
+    // threads end.
+    auto* job = new Fallback{initialised, std::move(message)};
+    if (SDL_Thread* thread = SDL_CreateThread(runFallback, "audio fallback", job)) {
+        o.fallingBack = true;
+        SDL_DetachThread(thread);
+    } else {
+        finishFallback(*job);
+        delete job;
+    }
     return OutputState::Silent;
 }
 

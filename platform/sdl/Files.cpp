@@ -31,16 +31,54 @@ std::string userDataFolder(const std::string& app, std::string* error) {
     return {};
 }
 
+namespace {
+
+// A device or a pipe (/dev/stdout, /dev/full) is written where it is, with every write and the
+// close checked: renaming over it would put a plain file in its place.
+bool writeInPlace(const std::string& path, const std::string& bytes, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return fail(error, "cannot write", path, errno);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(error, "cannot write", path, code);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) return fail(error, "cannot write", path, errno);
+    return true;
+}
+
+}  // namespace
+
 bool replaceFile(const std::string& path, const std::string& bytes, std::string* error) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::filesystem::path target(path);
     std::error_code ec;
+    // A link is followed: the file it names is replaced and the link stays.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
+        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (ec) return fail(error, "cannot write", path, ec.value());
+        target = resolved;
+    }
+    const std::filesystem::file_status status = std::filesystem::status(target, ec);
+    if (std::filesystem::is_directory(status)) {
+        if (error) *error = "cannot write " + path + ": is a folder";
+        return false;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return writeInPlace(target.string(), bytes, error);
+
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail(error, "cannot create the folder", folder.string(), ec.value());
 
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = target.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(error, "cannot create", temporary, errno);
+    if (fd < 0) return fail(error, "cannot write", path, errno);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -49,7 +87,7 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
             const int code = errno;
             ::close(fd);
             ::unlink(temporary.c_str());
-            return fail(error, "cannot write", temporary, code);
+            return fail(error, "cannot write", path, code);
         }
         written += static_cast<size_t>(n);
     }
@@ -59,17 +97,17 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return fail(error, "cannot flush", temporary, code);
+        return fail(error, "cannot write", path, code);
     }
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return fail(error, "cannot close", temporary, code);
+        return fail(error, "cannot write", path, code);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return fail(error, "cannot rename " + temporary + " to", path, code);
+        return fail(error, "cannot write", path, code);
     }
     // Makes the rename itself durable; a folder that cannot be opened or flushed still holds
     // the new file, so this is not a failure.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/sdl/PictureFile.h"
 
 namespace platform::gfx {
 namespace {
@@ -747,7 +748,8 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info,
                                              std::string* error) {
     ImageInfo found;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string reason;
+    SDL_Surface* loaded = image::detail::loadSurface(path, &reason, &found.warning);
     if (loaded) {
         const int storageWidth = powerOfTwoAtLeast(loaded->w), storageHeight = powerOfTwoAtLeast(loaded->h);
         if (storageWidth > maxTextureSize_ || storageHeight > maxTextureSize_) {
@@ -757,13 +759,15 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
                          std::to_string(storageHeight) + ", larger than the renderer's limit of " +
                          std::to_string(maxTextureSize_) + " x " + std::to_string(maxTextureSize_);
             SDL_FreeSurface(loaded);
+            found.warning.clear();
             if (info) *info = found;
             return createTexture(1, 1);
         }
     }
     SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (!surface) {
-        if (error) *error = loaded ? SDL_GetError() : IMG_GetError();
+        if (error) *error = loaded ? SDL_GetError() : reason;
+        found.warning.clear();
         if (loaded) SDL_FreeSurface(loaded);
         if (info) *info = found;
         return createTexture(1, 1);

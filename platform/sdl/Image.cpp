@@ -1,58 +1,187 @@
-// Picture files through SDL2_image.
+// Picture files through SDL2_image: loading with clear reasons, and encoding screenshots and
+// assets in memory before one checked write.
 #include "platform/Image.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Files.h"
+#include "platform/sdl/PictureFile.h"
 
 namespace platform::image {
 namespace {
+
+constexpr char kIncomplete[] = "the picture is incomplete: the file ends early";
 
 SDL_Surface* wrap(const uint32_t* argb, int width, int height) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
 }
 
+// An SDL stream that appends to a byte vector, so that the encoders never see the file and
+// every failure of the write itself is ours to check.
+SDL_RWops* memoryWriter(std::vector<unsigned char>* out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = out;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        const auto* bytes = static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1);
+        // Only asking where the end is: the encoders write straight through.
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END))
+            return static_cast<Sint64>(bytes->size());
+        return SDL_SetError("a picture being encoded cannot be rewound");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        auto* bytes = static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1);
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes->insert(bytes->end(), p, p + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+bool save(const std::string& path, const uint32_t* argb, int width, int height,
+          int (*encode)(SDL_Surface*, SDL_RWops*, int quality), int quality, std::string* error) {
+    SDL_Surface* s = wrap(argb, width, height);
+    if (!s) {
+        if (error) *error = "cannot write " + path + ": " + SDL_GetError();
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    SDL_RWops* rw = memoryWriter(&bytes);
+    const bool encoded = rw && encode(s, rw, quality) == 0;
+    SDL_FreeSurface(s);
+    if (!encoded) {
+        if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+uint32_t bigEndian(const unsigned char* p, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The chunks from the signature on; complete once IEND is whole.
+bool pngEndsEarly(const unsigned char* b, size_t n) {
+    size_t i = 8;
+    while (i + 8 <= n) {
+        const size_t length = bigEndian(b + i, 4);
+        if (length > n || i + 12 + length > n) return true;
+        if (std::memcmp(b + i + 4, "IEND", 4) == 0) return false;
+        i += 12 + length;
+    }
+    return true;
+}
+
+// The markers from SOI on, across each scan's entropy-coded data (where 0xFF is followed by
+// 0x00 or a restart marker); complete once EOI is reached. Bytes that are not a marker where
+// one must be are the decoder's business, not a short file.
+bool jpegEndsEarly(const unsigned char* b, size_t n) {
+    size_t i = 2;
+    for (;;) {
+        if (i >= n) return true;
+        if (b[i] != 0xFF) return false;
+        while (i < n && b[i] == 0xFF) ++i;  // fill bytes
+        if (i >= n) return true;
+        const unsigned char marker = b[i++];
+        if (marker == 0xD9) return false;  // EOI
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (i + 2 > n) return true;
+        const size_t end = i + bigEndian(b + i, 2);
+        if (end > n) return true;
+        i = end;
+        if (marker != 0xDA) continue;  // SOS: its scan data follows the header
+        while (i < n && !(b[i] == 0xFF && i + 1 < n && b[i + 1] != 0x00 &&
+                          !(b[i + 1] >= 0xD0 && b[i + 1] <= 0xD7)))
+            ++i;
+        if (i + 1 >= n) return true;
+    }
+}
+
 }  // namespace
+
+namespace detail {
+
+bool endsEarly(const unsigned char* bytes, size_t size) {
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(bytes, kPng, 8) == 0) return pngEndsEarly(bytes, size);
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return jpegEndsEarly(bytes, size);
+    return false;
+}
+
+SDL_Surface* loadSurface(const std::string& path, std::string* error, std::string* warning) {
+    auto failWith = [error](const std::string& reason) -> SDL_Surface* {
+        if (error) *error = reason;
+        return nullptr;
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) return failWith(ec.message());
+    if (std::filesystem::is_directory(status)) return failWith("is a folder");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return failWith(std::strerror(errno));
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    const int readError = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (readError) return failWith(std::strerror(readError));
+    if (bytes.empty()) return failWith("empty file");
+
+    const bool early = endsEarly(bytes.data(), bytes.size());
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + IMG_GetError() + ")" : IMG_GetError());
+    if (early && warning) *warning = kIncomplete;
+    return loaded;
+}
+
+}  // namespace detail
 
 bool savePng(const std::string& path, const uint32_t* argb, int width, int height,
              std::string* error) {
-    SDL_Surface* s = wrap(argb, width, height);
-    if (!s) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
-    SDL_FreeSurface(s);
-    return ok;
+    return save(path, argb, width, height,
+                [](SDL_Surface* s, SDL_RWops* rw, int) { return IMG_SavePNG_RW(s, rw, 1); }, 0, error);
 }
 
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,
               std::string* error) {
-    SDL_Surface* s = wrap(argb, width, height);
-    if (!s) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SaveJPG(s, path.c_str(), quality) == 0;
-    if (!ok && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
-    SDL_FreeSurface(s);
-    return ok;
+    return save(path, argb, width, height,
+                [](SDL_Surface* s, SDL_RWops* rw, int q) { return IMG_SaveJPG_RW(s, rw, 1, q); }, quality,
+                error);
 }
 
 bool load(const std::string& path, std::vector<uint32_t>* argb, int* width, int* height,
           std::string* error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string reason;
+    SDL_Surface* loaded = detail::loadSurface(path, &reason, nullptr);
     if (!loaded) {
-        if (error) *error = std::string("cannot read ") + path + ": " + IMG_GetError();
+        if (error) *error = "cannot read " + path + ": " + reason;
         return false;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!s) {
-        if (error) *error = SDL_GetError();
+        if (error) *error = "cannot read " + path + ": " + SDL_GetError();
         return false;
     }
     *width = s->w;

@@ -355,6 +355,23 @@ int keyCodeForName(const char* name) {
     return code == 0 ? -1 : code;
 }
 
+std::vector<std::string> keyNames() {
+    std::vector<std::pair<uint8_t, std::string>> named;
+    for (const auto& [scancode, code] : kScancodeTable) {
+        const char* name = SDL_GetScancodeName(scancode);
+        // Two scancodes share a code (the ISO key beside Enter): one name is enough, and a
+        // name SDL cannot map back to its own scancode would not press anything.
+        if (!name || !*name || SDL_GetScancodeFromName(name) != scancode) continue;
+        if (std::any_of(named.begin(), named.end(), [&](const auto& n) { return n.first == code; }))
+            continue;
+        named.emplace_back(code, name);
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> names;
+    for (auto& n : named) names.push_back(std::move(n.second));
+    return names;
+}
+
 namespace {
 bool push(SDL_Event& event) {
     event.common.timestamp = SDL_GetTicks();

@@ -3,10 +3,20 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
+
+#if defined(__unix__)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 #include "platform/Clock.h"
 #include "platform/sdl/Events.h"
@@ -104,11 +114,79 @@ bool pumpEvents() {
     return false;
 }
 
+namespace {
+
+#if defined(__unix__)
+// The fallback dialog: xmessage draws with the core "fixed" font that every X server has,
+// where SDL's own X11 dialog needs fonts the server may lack. Run as a separate program, it
+// is safe from any thread, as reportFatal may be called from the music loader.
+bool showWithXmessage(const char* caption, const char* text, std::string* why) {
+    if (!std::getenv("DISPLAY")) {
+        *why = "no X display (DISPLAY is not set)";
+        return false;
+    }
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        *why = std::string("cannot start xmessage: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    char* const argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-title"), const_cast<char*>(caption),
+                          const_cast<char*>("-center"), const_cast<char*>("-buttons"), const_cast<char*>("OK:0"),
+                          const_cast<char*>("-default"), const_cast<char*>("OK"), const_cast<char*>(text), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "xmessage", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        *why = std::string("cannot start xmessage: ") + std::strerror(spawned);
+        return false;
+    }
+    std::string output;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) != 0) {
+        if (n > 0) output.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // 0 is the OK button and 1 the window's close box, except when it never got a window: it
+    // then says so and also ends with 1 (a shell's 127 when the program is missing).
+    if (WIFEXITED(status) && WEXITSTATUS(status) <= 1 && output.find("Can't open display") == std::string::npos)
+        return true;
+    const size_t lineEnd = output.find('\n');
+    *why = "xmessage failed" + (output.empty() ? std::string() : ": " + output.substr(0, lineEnd));
+    return false;
+}
+#endif
+
+}  // namespace
+
 void showMessageBox(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
     if (gHeadless || std::getenv("MIMOSA_NO_DIALOGS")) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+    // SDL 2.26 on Linux tries its own X11 dialog (in a child process, needing a server font
+    // that matches "-*-*-medium-r-normal--*-120-*"), then zenity whatever the session. Both
+    // fail on a server with only the built-in fonts and no zenity installed.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) return;
+    std::string why = std::string("SDL: ") + SDL_GetError();
+#if defined(__unix__)
+    std::string fallback;
+    if (showWithXmessage(caption, text, &fallback)) return;
+    why += "; " + fallback;
+#endif
+    std::fprintf(stderr, "dialog: no dialog could be shown (%s); the message was: %s: %s\n", why.c_str(),
+                 caption, text);
+    std::fflush(stderr);
 }
 
 // Milliseconds since the system started, wrapping at 2^32, as the frame loop's clock was

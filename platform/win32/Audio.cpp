@@ -1,6 +1,6 @@
 // Sound output on DirectSound 8: one device for the process (priority level on the game
-// window) and one static secondary buffer per sound, holding the whole sample in its own
-// format, played once or looping. Without a device the game runs silent and says so once.
+// window) and one static secondary buffer per sound, holding the whole sample as signed
+// 16-bit PCM at its own rate, played once or looping. Without a device the game runs silent and says so once.
 #include "platform/Audio.h"
 
 #include <windows.h>
@@ -19,10 +19,12 @@
 namespace platform::audio {
 
 struct SoundBuffer::State {
-    WaveFormat format;
+    WaveFormat format;               // as the file gave it
+    uint16_t sourceTag = 0;          // kFormatPcm or kFormatFloat, the extensible form resolved
     uint32_t declaredBytes = 0;
-    uint32_t wholeBytes = 0;         // whole frames of the format
-    std::vector<uint8_t> samples;    // kept so that a buffer made before the output opens can sound later
+    uint32_t sourceBytes = 0;        // whole frames of the file's format
+    uint32_t wholeBytes = 0;         // the same frames as signed 16-bit samples
+    std::vector<uint8_t> samples;    // 16-bit; kept so that a buffer made before the output opens can sound later
     IDirectSoundBuffer8* buffer = nullptr;  // null while the output is not open
 };
 
@@ -43,13 +45,15 @@ Output& output() {
     return o;
 }
 
+// Every buffer holds signed 16-bit PCM, the one sample format every DirectSound takes; the
+// file's own samples are converted when the buffer is filled.
 WAVEFORMATEX waveFormat(const WaveFormat& f) {
     WAVEFORMATEX w{};
-    w.wFormatTag = WAVE_FORMAT_PCM;  // an extensible PCM file plays as the plain PCM it holds
+    w.wFormatTag = WAVE_FORMAT_PCM;
     w.nChannels = f.channels;
     w.nSamplesPerSec = f.samplesPerSecond;
-    w.wBitsPerSample = f.bitsPerSample;
-    w.nBlockAlign = static_cast<WORD>(f.channels * (f.bitsPerSample / 8));
+    w.wBitsPerSample = 16;
+    w.nBlockAlign = static_cast<WORD>(f.channels * 2);
     w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
     w.cbSize = 0;
     return w;
@@ -72,9 +76,26 @@ bool upload(SoundBuffer::State& s, std::string* error) {
     }
     const size_t n = std::min<size_t>(firstBytes, s.samples.size());
     if (n) std::memcpy(first, s.samples.data(), n);
-    if (n < firstBytes) std::memset(static_cast<uint8_t*>(first) + n, s.format.bitsPerSample == 8 ? 0x80 : 0, firstBytes - n);
+    if (n < firstBytes) std::memset(static_cast<uint8_t*>(first) + n, 0, firstBytes - n);
     s.buffer->Unlock(first, firstBytes, second, secondBytes);
     return true;
+}
+
+// One sample of the file's format as a signed 16-bit value.
+int16_t toInt16(const uint8_t* p, uint16_t tag, uint16_t bits) {
+    if (tag == kFormatFloat) {
+        float f;
+        std::memcpy(&f, p, 4);
+        if (!(f == f)) f = 0.0f;  // NaN
+        f = std::max(-1.0f, std::min(1.0f, f));
+        return static_cast<int16_t>(f * 32767.0f);
+    }
+    switch (bits) {
+    case 8: return static_cast<int16_t>((p[0] - 128) << 8);
+    case 16: return static_cast<int16_t>(p[0] | (p[1] << 8));
+    case 24: return static_cast<int16_t>(p[1] | (p[2] << 8));
+    default: return static_cast<int16_t>(p[2] | (p[3] << 8));  // 32
+    }
 }
 
 // A static secondary buffer of the sample's size and format, global focus, no controls.
@@ -192,11 +213,18 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
         if (error) *error = why;
         return std::unique_ptr<SoundBuffer>();
     };
-    if (format.formatTag != kFormatPcm && format.formatTag != kFormatExtensible)
-        return fail("format tag " + std::to_string(format.formatTag) + " is not PCM");
-    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
-        return fail(std::to_string(format.bitsPerSample) + "-bit samples are not supported (8 or 16)");
+    const uint16_t tag = format.formatTag == kFormatExtensible ? format.subFormat : format.formatTag;
+    if (tag != kFormatPcm && tag != kFormatFloat)
+        return fail(format.formatTag == kFormatExtensible
+                        ? "the extensible format's sub-format is neither PCM nor float"
+                        : "format tag " + std::to_string(format.formatTag) + " is neither PCM nor float");
+    if (tag == kFormatPcm && format.bitsPerSample != 8 && format.bitsPerSample != 16 &&
+        format.bitsPerSample != 24 && format.bitsPerSample != 32)
+        return fail(std::to_string(format.bitsPerSample) + "-bit samples are not supported (8, 16, 24 or 32)");
+    if (tag == kFormatFloat && format.bitsPerSample != 32)
+        return fail(std::to_string(format.bitsPerSample) + "-bit float samples are not supported (32)");
     if (format.channels == 0) return fail("the format has no channels");
+    if (format.channels > 2) return fail(std::to_string(format.channels) + " channels are not supported (1 or 2)");
     const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
     if (format.blockAlign != frameBytes)
         return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
@@ -205,15 +233,18 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
     // DirectSound's own limits on a secondary buffer.
     if (format.samplesPerSecond < DSBFREQUENCY_MIN || format.samplesPerSecond > DSBFREQUENCY_MAX)
         return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable");
-    const uint32_t wholeBytes = sampleBytes - sampleBytes % frameBytes;
-    if (wholeBytes == 0) return fail("the sample holds no whole frame");
+    const uint32_t sourceBytes = sampleBytes - sampleBytes % frameBytes;
+    if (sourceBytes == 0) return fail("the sample holds no whole frame");
+    const uint64_t wholeBytes = uint64_t{sourceBytes} / frameBytes * format.channels * 2;
     if (wholeBytes > DSBSIZE_MAX) return fail("the sample has " + std::to_string(wholeBytes) + " bytes, too many for a sound buffer");
 
     auto state = std::make_unique<State>();
     state->format = format;
+    state->sourceTag = tag;
     state->declaredBytes = sampleBytes;
-    state->wholeBytes = wholeBytes;
-    state->samples.assign(wholeBytes, format.bitsPerSample == 8 ? 0x80 : 0);  // silence
+    state->sourceBytes = sourceBytes;
+    state->wholeBytes = static_cast<uint32_t>(wholeBytes);
+    state->samples.assign(state->wholeBytes, 0);  // silence
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (!makeDeviceBuffer(o, *state, error)) return nullptr;
@@ -240,7 +271,10 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
     }
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
-    std::memcpy(s.samples.data(), samples, s.wholeBytes);
+    const auto* in = static_cast<const uint8_t*>(samples);
+    const uint32_t step = s.format.bitsPerSample / 8u;
+    auto* out = reinterpret_cast<int16_t*>(s.samples.data());
+    for (uint32_t i = 0, n = s.sourceBytes / step; i < n; ++i) out[i] = toInt16(in + size_t{i} * step, s.sourceTag, s.format.bitsPerSample);
     return upload(s, error);
 }
 
@@ -281,7 +315,7 @@ bool SoundBuffer::playing() const {
     return state_->buffer && SUCCEEDED(state_->buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING);
 }
 
-// Frames of the sample's own format: DirectSound converts while it mixes.
-size_t SoundBuffer::frames() const { return state_->wholeBytes / state_->format.blockAlign; }
+// Frames at the sample's own rate: DirectSound converts the rate while it mixes.
+size_t SoundBuffer::frames() const { return state_->wholeBytes / (2u * state_->format.channels); }
 
 }  // namespace platform::audio

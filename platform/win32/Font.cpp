@@ -35,15 +35,16 @@ std::string describe(const Request& request) {
 
 namespace {
 
-// The face shipped next to the program (the player package's fonts/ folder), else in the
-// working directory's (the build tree).
+// The face shipped with the program: in the data folder beside it (the player package, the
+// build tree) or in the working folder's fonts/ (the data folder, once entered).
 std::wstring shippedFontFile() {
     wchar_t module[MAX_PATH] = {};
     const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
     std::wstring dir(module, n);
     const size_t slash = dir.find_last_of(L"\\/");
     dir = slash == std::wstring::npos ? std::wstring() : dir.substr(0, slash + 1);
-    for (const std::wstring& candidate : {dir + L"fonts\\ipaexg.ttf", std::wstring(L"fonts\\ipaexg.ttf")})
+    for (const std::wstring& candidate :
+         {dir + L"data\\fonts\\ipaexg.ttf", dir + L"fonts\\ipaexg.ttf", std::wstring(L"fonts\\ipaexg.ttf")})
         if (GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) return candidate;
     return {};
 }

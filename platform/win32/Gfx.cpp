@@ -26,7 +26,9 @@ struct D3DState {
     bool mipmappedTextures = false;  // caps allow mip chains of any size
     // Last states given to the device, so that unchanged ones are not sent again.
     int blend = -1, cull = -1, filter = -1, stage = -1, fvf = -1;
-    Texture* boundTexture = nullptr;
+    // Compared by the device's own texture: Direct3D holds a reference to the bound one, so its
+    // address cannot come back for another texture while it is bound.
+    IDirect3DBaseTexture9* boundTexture = nullptr;
     bool textureKnown = false;
     bool transformsDirty[3] = {true, true, true};
 
@@ -40,8 +42,8 @@ struct D3DState {
 
 D3DState& state(void* renderer) { return *static_cast<D3DState*>(renderer); }
 
-IDirect3DTexture9* d3dTexture(Texture* texture, const std::vector<void*>& levels) {
-    (void)texture;
+// A texture's Direct3D texture lives in the first of its level slots.
+IDirect3DTexture9* d3dTexture(const std::vector<void*>& levels) {
     return levels.empty() ? nullptr : static_cast<IDirect3DTexture9*>(levels[0]);
 }
 
@@ -102,18 +104,14 @@ Texture::Texture(Device* device, int width, int height)
       texels_(static_cast<size_t>(width) * height, 0u) {}
 
 Texture::~Texture() {
-    if (IDirect3DTexture9* t = d3dTexture(this, levels_)) t->Release();
-    if (device_ && device_->renderer_) {
-        D3DState& s = state(device_->renderer_);
-        if (s.boundTexture == this) s.textureKnown = false;
-    }
+    if (IDirect3DTexture9* t = d3dTexture(levels_)) t->Release();
 }
 
 void Texture::update(const uint32_t* texels, int pitch) {
     for (int y = 0; y < height_; ++y)
         std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
                     sizeof(uint32_t) * width_);
-    IDirect3DTexture9* t = d3dTexture(this, levels_);
+    IDirect3DTexture9* t = d3dTexture(levels_);
     if (!t) return;
     writeLevel(t, 0, texels_.data(), width_, height_);
     // Lower levels (made textures only): box-filtered, for minified linear drawing (labels).
@@ -126,6 +124,9 @@ void Texture::update(const uint32_t* texels, int pitch) {
 }
 
 // --- Device ---------------------------------------------------------------------------
+
+// Direct3D draws each call as it comes: there is no queue of the backend's own (batch_ stays
+// empty) and flush() has nothing to hand over.
 
 std::unique_ptr<Device> Device::create(Window& window, const Options& options, std::string* error) {
     auto s = std::make_unique<D3DState>();
@@ -173,6 +174,7 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options, s
         hr = s->direct3d->CreateDevice(D3DADAPTER_DEFAULT, a.type, hwnd, a.flags, &tried, &s->device);
         if (SUCCEEDED(hr)) {
             pp = tried;
+            pp.hDeviceWindow = hwnd;  // the focus window presents; kept for the letterbox
             made = &a;
             break;
         }
@@ -218,7 +220,9 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options, s
                                !(caps.TextureCaps & D3DPTEXTURECAPS_POW2) &&
                                !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
 
+    const DWORD maxSide = std::min(caps.MaxTextureWidth, caps.MaxTextureHeight);
     std::unique_ptr<Device> device(new Device(s.release()));
+    if (maxSide > 0) device->maxTextureSize_ = static_cast<int>(maxSide);
     device->rendererName_ = made->name;
     device->vsync_ = pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
     return device;
@@ -236,8 +240,8 @@ void Device::setTransform(TransformState which, const glm::mat4& matrix) {
 namespace {
 
 // Sends the façade's state to the device where it changed.
-void applyState(D3DState& s, bool alphaBlend, CullMode cull, Filter filter, Texture* texture,
-                IDirect3DTexture9* d3dTex, DWORD fvf) {
+void applyState(D3DState& s, bool alphaBlend, CullMode cull, Filter filter, IDirect3DTexture9* d3dTex,
+                DWORD fvf) {
     IDirect3DDevice9* d = s.device;
     if (!s.inScene) {
         d->BeginScene();
@@ -262,9 +266,9 @@ void applyState(D3DState& s, bool alphaBlend, CullMode cull, Filter filter, Text
         d->SetSamplerState(0, D3DSAMP_MIPFILTER, filter == Filter::Linear ? D3DTEXF_LINEAR : D3DTEXF_NONE);
         s.filter = static_cast<int>(filter);
     }
-    if (!s.textureKnown || s.boundTexture != texture) {
+    if (!s.textureKnown || s.boundTexture != d3dTex) {
         d->SetTexture(0, d3dTex);
-        s.boundTexture = texture;
+        s.boundTexture = d3dTex;
         s.textureKnown = true;
     }
     // Texture colour x vertex colour, texture alpha x vertex alpha; without a texture the
@@ -293,6 +297,10 @@ D3DPRIMITIVETYPE d3dPrimitive(Primitive type) {
 
 void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
     if (primitiveCount <= 0 || !vertices) return;
+    ++stats_.draws;
+    ++stats_.submissions;
+    stats_.triangles += primitiveCount;
+    if (!rasterizing_) return;
     D3DState& s = state(renderer_);
     static constexpr D3DTRANSFORMSTATETYPE kStates[3] = {D3DTS_PROJECTION, D3DTS_VIEW, D3DTS_WORLD};
     for (int i = 0; i < 3; ++i) {
@@ -304,7 +312,7 @@ void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
         s.device->SetTransform(kStates[i], &m);
         s.transformsDirty[i] = false;
     }
-    applyState(s, alphaBlend_, cullMode_, filter_, texture_, texture_ ? d3dTexture(texture_, texture_->levels_) : nullptr,
+    applyState(s, alphaBlend_, cullMode_, filter_, texture_ ? d3dTexture(texture_->levels_) : nullptr,
                kFvfVertex);
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(Vertex));
 }
@@ -317,8 +325,12 @@ void Device::draw(Primitive type, const VertexBuffer& buffer, int firstVertex, i
 
 void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
     if (primitiveCount <= 0 || !vertices) return;
+    ++stats_.draws;
+    ++stats_.submissions;
+    stats_.triangles += primitiveCount;
+    if (!rasterizing_) return;
     D3DState& s = state(renderer_);
-    applyState(s, alphaBlend_, cullMode_, filter_, texture_, texture_ ? d3dTexture(texture_, texture_->levels_) : nullptr,
+    applyState(s, alphaBlend_, cullMode_, filter_, texture_ ? d3dTexture(texture_->levels_) : nullptr,
                kFvfScreenVertex);
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(ScreenVertex));
 }
@@ -343,6 +355,14 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
     if (!win32::decodeImage(path, &pixels, &w, &h, error)) {
+        if (info) *info = found;
+        return createTexture(1, 1);
+    }
+    if (powerOfTwoAtLeast(w) > maxTextureSize_ || powerOfTwoAtLeast(h) > maxTextureSize_) {
+        if (error)
+            *error = "the picture " + path + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                     " pixels; its texture would be larger than the device's limit of " +
+                     std::to_string(maxTextureSize_) + " x " + std::to_string(maxTextureSize_);
         if (info) *info = found;
         return createTexture(1, 1);
     }
@@ -373,6 +393,8 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
 }
 
 void Device::clear(uint32_t argb) {
+    stats_ = FrameStats{};
+    if (!rasterizing_) return;
     D3DState& s = state(renderer_);
     s.device->SetRenderTarget(0, s.backBuffer);
     s.device->SetDepthStencilSurface(s.depth);
@@ -386,6 +408,7 @@ void Device::clear(uint32_t argb) {
 }
 
 void Device::present() {
+    if (!rasterizing_) return;
     D3DState& s = state(renderer_);
     if (s.inScene) {
         s.device->EndScene();
@@ -397,11 +420,24 @@ void Device::present() {
         frameWidth_ = frameHeight_ = 0;
         D3DSURFACE_DESC desc{};
         IDirect3DSurface9* copy = nullptr;
+        IDirect3DSurface9* source = s.backBuffer;
+        IDirect3DSurface9* screen = nullptr;
         if (s.backBuffer && SUCCEEDED(s.backBuffer->GetDesc(&desc)) &&
+            (desc.Width != kScreenWidth || desc.Height != kScreenHeight)) {
+            // A window's back buffer has its client size: the frame is taken at 800 x 600.
+            if (SUCCEEDED(s.device->CreateRenderTarget(kScreenWidth, kScreenHeight, desc.Format, D3DMULTISAMPLE_NONE,
+                                                       0, FALSE, &screen, nullptr)) &&
+                SUCCEEDED(s.device->StretchRect(s.backBuffer, nullptr, screen, nullptr, D3DTEXF_POINT))) {
+                source = screen;
+                desc.Width = kScreenWidth;
+                desc.Height = kScreenHeight;
+            }
+        }
+        if (source && desc.Width > 0 &&
             SUCCEEDED(s.device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
                                                             D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
             D3DLOCKED_RECT locked{};
-            if (SUCCEEDED(s.device->GetRenderTargetData(s.backBuffer, copy)) &&
+            if (SUCCEEDED(s.device->GetRenderTargetData(source, copy)) &&
                 SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
                 frame_.resize(static_cast<size_t>(desc.Width) * desc.Height);
                 const bool opaque = desc.Format == D3DFMT_X8R8G8B8;
@@ -417,6 +453,18 @@ void Device::present() {
             }
             copy->Release();
         }
+        if (screen) screen->Release();
+    }
+    HWND window = s.presentParameters.hDeviceWindow;
+    if (window && win32::isFullscreen(window)) {
+        // Covering the display, the picture keeps its 4:3 shape between black bars.
+        RECT client{};
+        GetClientRect(window, &client);
+        const int w = client.right, h = client.bottom;
+        const int fitW = std::min(w, h * kScreenWidth / kScreenHeight), fitH = std::min(h, w * kScreenHeight / kScreenWidth);
+        RECT dest{(w - fitW) / 2, (h - fitH) / 2, (w - fitW) / 2 + fitW, (h - fitH) / 2 + fitH};
+        s.device->Present(nullptr, &dest, nullptr, nullptr);
+        return;
     }
     s.device->Present(nullptr, nullptr, nullptr, nullptr);
 }

@@ -298,6 +298,12 @@ int keyCodeForName(const char* name) {
     return -1;
 }
 
+std::vector<std::string> keyNames() {
+    std::vector<std::string> names;
+    for (const auto& [key, code] : kKeyNames) names.push_back(key);
+    return names;
+}
+
 namespace {
 bool post(Device device, uint32_t offset, uint32_t data) {
     const LPARAM packed = static_cast<LPARAM>((static_cast<uint64_t>(offset) << 32) | data);

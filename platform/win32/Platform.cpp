@@ -23,12 +23,23 @@ struct State {
     bool timerPeriod = false;
     bool classRegistered = false;
     HWND window = nullptr;
+    // Fullscreen: the window's style and place before it covered the display.
+    bool fullscreen = false;
+    LONG_PTR savedStyle = 0;
+    WINDOWPLACEMENT savedPlacement{};
 } gState;
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
+    }
+    if (message == WM_ERASEBKGND && gState.fullscreen && hwnd == gState.window) {
+        // The bars beside the picture.
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -93,6 +104,7 @@ std::string describeError(HRESULT result) {
 }
 
 HWND mainWindow() { return gState.window; }
+bool isFullscreen(HWND window) { return gState.fullscreen && window == gState.window; }
 bool headless() { return gState.headless; }
 
 }  // namespace win32
@@ -149,12 +161,13 @@ std::unique_ptr<Window> Window::create(const char* title, int width, int height,
         return nullptr;
     }
     gState.window = hwnd;
+    gState.fullscreen = false;
     return std::unique_ptr<Window>(new Window(hwnd));
 }
 
 Window::~Window() {
     HWND hwnd = static_cast<HWND>(window_);
-    if (gState.window == hwnd) gState.window = nullptr;
+    if (gState.window == hwnd) gState.window = nullptr, gState.fullscreen = false;
     if (IsWindow(hwnd)) {
         DestroyWindow(hwnd);
         // The destruction posted a quit message that belongs to this window's life only.
@@ -169,6 +182,39 @@ void Window::show() {
     ShowWindow(static_cast<HWND>(window_), SW_SHOWDEFAULT);
     UpdateWindow(static_cast<HWND>(window_));
 }
+
+bool Window::setFullscreen(bool on, std::string* error) {
+    HWND hwnd = static_cast<HWND>(window_);
+    if (on == gState.fullscreen) return true;
+    if (on) {
+        // Borderless over the whole display, at the display's own mode.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        gState.savedPlacement.length = sizeof(WINDOWPLACEMENT);
+        if (!GetWindowPlacement(hwnd, &gState.savedPlacement) ||
+            !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            if (error) *error = "cannot read the window's display: " +
+                                win32::describeError(HRESULT_FROM_WIN32(GetLastError()));
+            return false;
+        }
+        gState.savedStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, (gState.savedStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        const RECT& r = monitor.rcMonitor;
+        gState.fullscreen = true;
+        SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    } else {
+        SetWindowLongPtrW(hwnd, GWL_STYLE, gState.savedStyle);
+        SetWindowPlacement(hwnd, &gState.savedPlacement);
+        gState.fullscreen = false;
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+}
+
+bool Window::fullscreen() const { return win32::isFullscreen(static_cast<HWND>(window_)); }
 
 void Window::clientSize(int* width, int* height) const {
     RECT r{};

@@ -18,6 +18,9 @@ std::string describeError(HRESULT result);
 // before one exists.
 HWND mainWindow();
 bool headless();
+// Whether the window covers its display (Window::setFullscreen); the device then presents
+// into the largest 4:3 rectangle of the client area, the rest painted black.
+bool isFullscreen(HWND window);
 
 // Posted to the thread by scripted input; pumpEvents hands it to fileScriptedEvent.
 constexpr UINT kScriptedInputMessage = WM_APP + 17;

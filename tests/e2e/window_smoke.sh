@@ -32,7 +32,7 @@ holds() { awk "BEGIN { exit !($1) }"; }
 
 # What the states look like, from the pictures the game draws them with (window pixels).
 sky=200x130+300+70          # the title room's window: no character or text covers it
-button=100x60+230+270       # the left part of the first title button, clear of its cursor
+button=130x23+210+372       # the top of the second title button, clear of the panel before it
 lower_lane=800x30+0+565     # the lower lane's tiles, free of characters at the start
 upper_lane=800x20+0+340     # the upper lane's tiles, the player stands on them
 title_sky=$(mean_color "texture/$title_background" "$sky")
@@ -61,11 +61,18 @@ give_up() {
   exit 1
 }
 
-# wait_for STATE CHECK: runs CHECK until it succeeds; CHECK leaves what it saw in $seen.
+# wait_for STATE CHECK: runs CHECK until it succeeds on two polls in a row (a screenshot taken
+# while a frame is half copied to the screen must not count); CHECK leaves what it saw in $seen.
 wait_for() {
-  local state=$1 check=$2 start=$EPOCHREALTIME
+  local state=$1 check=$2 start=$EPOCHREALTIME hits=0
   seen="nothing yet"
-  while ! "$check"; do
+  while :; do
+    if "$check"; then
+      hits=$((hits + 1))
+      [ "$hits" -ge 2 ] && break
+      continue
+    fi
+    hits=0
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       give_up "the game ended (status $?) while waiting for $state; last seen: $seen"
@@ -109,9 +116,11 @@ buttons_shown() {
   shot || return 1
   local c
   c=$(measure "$button")
-  seen="the first button's place at ${c:-?}, the room behind it $title_button"
-  # The button is black at half opacity: the room behind it shows at about half its brightness.
-  [ -n "$c" ] && holds "$(luminance "$c") < 0.75 * $(luminance "$title_button")"
+  seen="the second button's place at ${c:-?}, the room behind it $title_button"
+  # The button is black at half opacity: the room behind it shows at about half its brightness
+  # (not black: that would be a frame not yet drawn).
+  [ -n "$c" ] && holds "$(luminance "$c") > 0.3 * $(luminance "$title_button") &&
+    $(luminance "$c") < 0.75 * $(luminance "$title_button")"
 }
 
 lanes_shown() {

@@ -4,6 +4,7 @@
 # CMakeLists.txt that does not configure, must stop mimosa_build, ./test and ./play with the
 # compiler's message and a non-zero status; repaired, the same tree builds again. Then the
 # package check: which missing packages may be left out (the fuzz stage's) and which stop it.
+# Last, ./test's stages and summary on a small tree of the same kind.
 # Usage: setup_test.sh SOURCE_DIR
 set -u
 src=$(cd "${1:?usage: setup_test.sh SOURCE_DIR}" && pwd)
@@ -109,6 +110,57 @@ grep -q "no Debian package $absent" <<<"$out" || fail "the message does not name
 out=$(bash -c '. "$1"; for p in "${MIMOSA_FUZZ_PACKAGES[@]}"; do [[ " ${MIMOSA_PACKAGES[*]} " == *" $p "* ]] || echo "$p"; done' \
   _ "$src/scripts/setup.sh")
 [ -z "$out" ] || fail "fuzz packages missing from MIMOSA_PACKAGES: $out"
+
+# 7. ./test's stages and summary, on a tree whose presets are plain builds: one line per stage
+#    with its own counts (a skipped test apart), a final count over every stage, and a
+#    non-zero exit for one failed test even though the later stages pass.
+staged=$work/staged
+make_tree "$staged"
+cat >>"$staged/CMakeLists.txt" <<'EOF'
+enable_testing()
+add_executable(brindle-tests main.cpp)
+add_executable(readwave-fuzz fuzz.cpp)
+add_test(NAME MusicTest.Plays COMMAND true)
+add_test(NAME Other.Passes COMMAND true)
+add_test(NAME Other.Skips COMMAND sh -c "exit 77")
+set_tests_properties(Other.Skips PROPERTIES SKIP_RETURN_CODE 77)
+if(PROBE_FAIL)
+  add_test(NAME Other.Fails COMMAND false)
+endif()
+EOF
+# libFuzzer's last words, from a stand-in that runs no input.
+cat >"$staged/fuzz.cpp" <<'EOF'
+#include <cstdio>
+int main() { std::fprintf(stderr, "Done 100000 runs in 0 second(s)\n"); return 0; }
+EOF
+cat >"$staged/CMakePresets.json" <<'EOF'
+{
+  "version": 6,
+  "configurePresets": [
+    { "name": "default", "binaryDir": "${sourceDir}/build", "cacheVariables": { "PROBE_FAIL": "ON" } },
+    { "name": "windows", "binaryDir": "${sourceDir}/build-windows" },
+    { "name": "asan", "binaryDir": "${sourceDir}/build-asan" },
+    { "name": "tsan", "binaryDir": "${sourceDir}/build-tsan" },
+    { "name": "fuzz", "binaryDir": "${sourceDir}/build-fuzz" }
+  ]
+}
+EOF
+mkdir -p "$staged/fuzz/seeds" && touch "$staged/fuzz/wave.dict"
+out=$("$staged/test" 2>&1 </dev/null)
+status=$?
+[ "$status" -ne 0 ] || fail "./test ended with 0 with a failed test"
+summary=$(sed -n '/^== summary$/,$p' <<<"$out")
+expect_line() {
+  grep -qE "$1" <<<"$summary" || fail "no summary line matching '$1': $summary"
+}
+expect_line '^default +2 passed, 1 failed, 1 skipped \('
+expect_line '^windows +2 passed, 0 failed, 1 skipped \('
+expect_line '^sanitizers +2 passed, 0 failed, 1 skipped \('
+expect_line '^thread sanitizer +1 passed, 0 failed \('
+# Where clang and its fuzzer runtime cannot be installed, the stage says so on its own line.
+expect_line '^fuzz +(1 passed, 0 failed \(|0 passed, 0 failed, 1 skipped .*SKIPPED)'
+last=$(tail -n 1 <<<"$out")
+[[ "$last" =~ ^[78]\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

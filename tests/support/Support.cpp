@@ -65,6 +65,14 @@ constexpr const char* kTestDataVariable = "MIMOSA_TEST_DATA_FOLDER";
 // fresh run of the program that ends without clean-up) finds its parent's copy through the
 // environment and uses it instead of leaving a copy of its own behind.
 class TestDataFolder {
+    // Where links cannot be made (Wine), a file tests may read is copied instead, and the
+    // other entries are left out.
+    static void link(const fs::path& target, const fs::path& name, bool copyInstead) {
+        std::error_code ec;
+        fs::create_symlink(target, name, ec);
+        if (ec && copyInstead) fs::copy_file(target, name);
+    }
+
 public:
     TestDataFolder() : owner_(::getpid()) {
         if (const char* inherited = std::getenv(kTestDataVariable);
@@ -81,7 +89,7 @@ public:
         }
         for (const auto& entry : fs::directory_iterator(staged)) {
             const fs::path name = entry.path().filename();
-            if (name != "texture" && name != "sound") fs::create_symlink(entry.path(), root_ / name);
+            if (name != "texture" && name != "sound") link(entry.path(), root_ / name, false);
         }
         for (const char* folder : {"texture", "sound"}) {
             fs::create_directory(root_ / folder);
@@ -91,7 +99,7 @@ public:
                 if (entry.is_directory())
                     fs::create_directory(copy);
                 else
-                    fs::create_symlink(entry.path(), copy);
+                    link(entry.path(), copy, true);
             }
         }
         std::ofstream(root_ / kTestDataMark) << "a test's temporary copy of " << staged.string() << "\n";

@@ -16,7 +16,10 @@ for f in $(seq 30 11 410); do args+=(--press "$f:z"); done
 for f in $(seq 35 27 410); do args+=(--press "$f:space"); done
 dumps() { for f in $(seq 20 20 560); do echo --dump "$f:$1/$f.json"; done; }
 
-(cd "$data" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MIMOSA_NO_DIALOGS=1 \
+# The best score is read from the user's data folder: an empty one for each run (Wine's run
+# gets a fresh prefix and HOME of its own).
+mkdir -p "$out/home"
+(cd "$data" && HOME=$out/home XDG_DATA_HOME=$out/home/data SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MIMOSA_NO_DIALOGS=1 \
    timeout -k 5 300 "$linux" "${args[@]}" $(dumps "$out/linux") >"$out/linux.log" 2>&1) &
 linux_pid=$!
 # Wine gives the program the folder as Z:\...; the dumps go through the same path.

@@ -37,9 +37,9 @@ void normalise(Track& t, float peak);
 void level(Track& t, float rms, float ceiling);
 
 // Loudness budget. The mixer adds a tune and effects at full volume, so a tune's peak plus an
-// effect's peak must stay 6 dB below full scale: 0.22 + 0.28 = 0.50 at most.
+// effect's peak must stay 6 dB below full scale: 0.22 + 0.27 = 0.49 at most.
 inline constexpr float kTunePeak = 0.22f;
-inline constexpr float kEffectCeiling = 0.28f;
+inline constexpr float kEffectCeiling = 0.27f;
 inline constexpr float kEffectRms = 0.1f;  // -20 dBFS
 // Short fades at both ends (effects only): no click at start or end.
 void fadeEnds(Track& t, float inSeconds, float outSeconds);

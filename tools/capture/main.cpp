@@ -3,12 +3,13 @@
 //
 //   mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR]
 //                  [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...
+//   mimosa-capture --help   (every option and the key names --press accepts)
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,30 +19,31 @@
 #include "engine/shell/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
+#include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR] "
-    "[--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...";
+// The longest run: 100,000 frames, almost 27 minutes of game time at 16 ms where a whole game
+// takes a few thousand, so that a mistyped count fails at once instead of running for days.
+// Even with --frame-ms at its 1000 ms limit the simulated millisecond clock stays far below
+// the 2^32 where it would wrap.
+constexpr int kMaxFrames = 100000;
 
-struct Options {
-    int frames = 600;
-    uint32_t frameMs = 16;
-    std::optional<uint32_t> seed;
-    std::string data;
-    std::multimap<int, std::string> presses, shots, dumps;
-};
+const char kUsage[] =
+    "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR]\n"
+    "                      [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
+    "       mimosa-capture --help";
 
 // Controller inputs by name, played on a virtual controller attached before start-up:
-// pad-a, pad-b, pad-x, pad-y (buttons 0 to 3) and pad-up, pad-down, pad-left, pad-right (the hat).
+// pad-a, pad-b, pad-x, pad-y (buttons 0 to 3) and pad-up, pad-right, pad-down, pad-left (the hat).
+const char* const kPadNames[] = {"pad-a", "pad-b", "pad-x", "pad-y", "pad-up", "pad-right", "pad-down", "pad-left"};
+
 int padInput(const std::string& name) {
-    static const char* const kNames[] = {"pad-a", "pad-b", "pad-x", "pad-y", "pad-up", "pad-right", "pad-down", "pad-left"};
     for (int i = 0; i < 8; ++i)
-        if (name == kNames[i]) return i;
+        if (name == kPadNames[i]) return i;
     return -1;
 }
 
@@ -51,8 +53,81 @@ bool pressPad(int input, bool down) {
     return true;
 }
 
+// The inputs --press can name. Another kind of input is one more row: what --help calls it,
+// its names, and how to press and release one.
+struct PressableInput {
+    const char* what;
+    std::vector<std::string> (*names)();
+    bool (*accepts)(const std::string& name);
+    bool (*inject)(const std::string& name, bool down);
+};
+
+const PressableInput kPressable[] = {
+    {"keyboard keys, by SDL's key names (any case; quote a name with a space)",
+     platform::input::keyNames,
+     [](const std::string& name) { return platform::input::keyCodeForName(name.c_str()) >= 0; },
+     [](const std::string& name, bool down) { return platform::input::injectKey(name.c_str(), down); }},
+    {"controller buttons and the d-pad, on a virtual controller",
+     [] { return std::vector<std::string>(std::begin(kPadNames), std::end(kPadNames)); },
+     [](const std::string& name) { return padInput(name) >= 0; },
+     [](const std::string& name, bool down) { return pressPad(padInput(name), down); }},
+};
+
+const PressableInput* pressableFor(const std::string& name) {
+    for (const PressableInput& input : kPressable)
+        if (input.accepts(name)) return &input;
+    return nullptr;
+}
+
+void printHelp() {
+    std::printf("%s\n\n", kUsage);
+    std::printf(
+        "Runs the game headless on a simulated clock for N frames, pressing keys and writing\n"
+        "screenshots and dumps of the node tree at chosen frames (frames count from 1; every F\n"
+        "must lie within the run).\n\n"
+        "  --frames N          frames to run, 1 to %d (default 600)\n"
+        "  --frame-ms MS       milliseconds the clock moves before each frame, 1 to 1000\n"
+        "                      (default 16); the loop still waits out its 16 ms period\n"
+        "  --seed S            seed of the game's random source, 0 to 4294967295\n"
+        "                      (default: a fresh one each run)\n"
+        "  --data DIR          the data folder (texture/, sound/); default: data/ beside the\n"
+        "                      program, or ../share/mimosa-rush once installed\n"
+        "  --press F:KEY       KEY goes down before frame F's input and up before F+1's\n"
+        "  --shot F:FILE.png   the picture of frame F as a PNG\n"
+        "  --dump F:FILE.json  the engine's state after frame F as JSON\n"
+        "  -h, --help          this text\n\n"
+        "Output files are named relative to the folder the tool started in, their folders made\n"
+        "as needed; each is written whole or not at all. Exit status: 0 on success, 1 when the\n"
+        "game could not start or a file could not be written, 2 for a bad command line or data\n"
+        "folder, 3 when the game stopped with a fatal error.\n",
+        kMaxFrames);
+    for (const PressableInput& input : kPressable) {
+        std::printf("\n--press takes %s:\n", input.what);
+        // In columns rather than a list, since "," and "Keypad ," are names too.
+        const std::vector<std::string> names = input.names();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool rowEnds = i % 5 == 4 || i + 1 == names.size();
+            std::printf(rowEnds ? "%s%s\n" : "%s%-14s", i % 5 == 0 ? "  " : "", names[i].c_str());
+        }
+    }
+}
+
+struct Options {
+    int frames = 600;
+    uint32_t frameMs = 16;
+    std::optional<uint32_t> seed;
+    std::string data;
+    std::multimap<int, std::string> presses, shots, dumps;
+};
+
 [[noreturn]] void usageError(const std::string& what) {
     std::fprintf(stderr, "mimosa-capture: %s\n%s\n", what.c_str(), kUsage);
+    std::exit(2);
+}
+
+// A well-formed request that cannot be served: one line, where the usage would not help.
+[[noreturn]] void refuse(const std::string& what) {
+    std::fprintf(stderr, "mimosa-capture: %s\n", what.c_str());
     std::exit(2);
 }
 
@@ -76,40 +151,59 @@ std::pair<int, std::string> parseFrameArgument(const std::string& option, const 
     return {static_cast<int>(frame), text.substr(colon + 1)};
 }
 
+// A request for a frame the run never reaches would be dropped without a word.
+void refuseBeyondTheRun(const char* option, const std::multimap<int, std::string>& requests,
+                        int frames) {
+    for (const auto& [frame, value] : requests)
+        if (frame > frames)
+            refuse(std::string(option) + " " + std::to_string(frame) + ":" + value +
+                   " is after the last frame (--frames " + std::to_string(frames) + ")");
+}
+
 Options parse(int argc, char** argv) {
+    static const char* const kValueOptions[] = {"--frames", "--frame-ms", "--seed", "--data",
+                                                "--press",  "--shot",     "--dump"};
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            printHelp();
+            std::exit(0);
+        }
+        if (option.empty() || option[0] != '-') usageError("unexpected argument \"" + option + "\"");
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) == std::end(kValueOptions))
+            usageError("unknown option " + option);
         if (i + 1 >= argc) usageError("missing value after " + option);
         const std::string value = argv[++i];
         long long n = 0;
         if (option == "--frames") {
-            if (!parseNumber(value, 1, INT_MAX, &n)) usageError("--frames expects a positive number");
+            if (!parseNumber(value, 1, kMaxFrames, &n))
+                usageError("--frames expects 1 to " + std::to_string(kMaxFrames) + ", got \"" + value + "\"");
             o.frames = static_cast<int>(n);
         } else if (option == "--frame-ms") {
-            if (!parseNumber(value, 1, 1000, &n)) usageError("--frame-ms expects 1 to 1000");
+            if (!parseNumber(value, 1, 1000, &n)) usageError("--frame-ms expects 1 to 1000, got \"" + value + "\"");
             o.frameMs = static_cast<uint32_t>(n);
         } else if (option == "--seed") {
-            if (!parseNumber(value, 0, UINT32_MAX, &n)) usageError("--seed expects 0 to 4294967295");
+            if (!parseNumber(value, 0, UINT32_MAX, &n))
+                usageError("--seed expects 0 to 4294967295, got \"" + value + "\"");
             o.seed = static_cast<uint32_t>(n);
         } else if (option == "--data") {
             o.data = value;
         } else if (option == "--press") {
             auto press = parseFrameArgument(option, value);
-            if (padInput(press.second) < 0 && platform::input::keyCodeForName(press.second.c_str()) < 0) {
-                std::fprintf(stderr, "mimosa-capture: unknown key \"%s\" in --press %s (SDL key names: space, z, left, return, ...; pad-a, pad-b, pad-x, pad-y, pad-up, pad-down, pad-left, pad-right)\n",
-                             press.second.c_str(), value.c_str());
-                std::exit(2);
-            }
+            if (!pressableFor(press.second))
+                refuse("unknown key name \"" + press.second + "\" in --press " + value +
+                       " (mimosa-capture --help lists the names)");
             o.presses.insert(press);
         } else if (option == "--shot") {
             o.shots.insert(parseFrameArgument(option, value));
-        } else if (option == "--dump") {
-            o.dumps.insert(parseFrameArgument(option, value));
         } else {
-            usageError("unknown option " + option);
+            o.dumps.insert(parseFrameArgument(option, value));
         }
     }
+    refuseBeyondTheRun("--press", o.presses, o.frames);
+    refuseBeyondTheRun("--shot", o.shots, o.frames);
+    refuseBeyondTheRun("--dump", o.dumps, o.frames);
     return o;
 }
 
@@ -141,16 +235,19 @@ public:
         for (auto it = shotBegin; it != shotEnd; ++it) {
             const auto& d = *brindle::device;
             std::string error;
-            if (d.capturedFrame().empty() ||
-                !platform::image::savePng(it->second, d.capturedFrame().data(), d.capturedWidth(),
-                                          d.capturedHeight(), &error))
-                fail("cannot write the screenshot " + it->second + ": " + error);
+            if (d.capturedFrame().empty())
+                fail("--shot " + std::to_string(frame) + ": cannot write " + it->second +
+                     ": the frame could not be read back");
+            else if (!platform::image::savePng(it->second, d.capturedFrame().data(), d.capturedWidth(),
+                                               d.capturedHeight(), &error))
+                fail("--shot " + std::to_string(frame) + ": " + error);
         }
         auto [dumpBegin, dumpEnd] = options_.dumps.equal_range(frame);
         for (auto it = dumpBegin; it != dumpEnd; ++it) {
-            std::ofstream out(it->second);
-            out << brindle::inspectEngine(frame).dump(2) << '\n';
-            if (!out) fail("cannot write the dump " + it->second);
+            const std::string text = brindle::inspectEngine(frame).dump(2) + '\n';
+            std::string error;
+            if (!platform::files::replaceFile(it->second, text, &error))
+                fail("--dump " + std::to_string(frame) + ": " + error);
         }
     }
 
@@ -164,8 +261,8 @@ private:
     }
 
     bool inject(const std::string& key, bool down) {
-        if (padInput(key) >= 0) return pressPad(padInput(key), down);
-        if (platform::input::injectKey(key.c_str(), down)) return true;
+        const PressableInput* input = pressableFor(key);
+        if (input && input->inject(key, down)) return true;
         fail("cannot press the key " + key);
         return false;
     }

@@ -2,7 +2,9 @@
 // real event path (SDL events, pumpEvents, the device queues).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
@@ -185,4 +187,89 @@ TEST_F(InputTest, ShutdownClearsStateAndAManagerIsMadeOnce) {
     EXPECT_EQ(keyboard().keyDown[DIK_SPACE], 0);
     EXPECT_EQ(mouse().x, 0);
     EXPECT_FALSE(pin::started());
+}
+
+// The controller stands in for keys: A for Space, B for Escape, X for Z, the hat (d-pad) for
+// the arrows; a hat direction counts once when it is first held, diagonals press both keys.
+TEST_F(InputTest, ControllerButtonsAndHatReadAsTheirKeys) {
+    destroyInputManager();
+    ASSERT_TRUE(pin::attachVirtualJoystick());
+    createInputManager(mainWindow);
+    ASSERT_TRUE(gamepad().device);
+
+    struct Step {
+        int button;  // -1: none
+        int pov;     // -2: leave the hat alone
+        std::vector<uint8_t> pressed;
+    } steps[] = {
+        {0, -2, {DIK_SPACE}},
+        {1, -2, {DIK_ESCAPE}},
+        {2, -2, {DIK_Z}},
+        {3, -2, {}},                         // Y is bound to nothing
+        {-1, 18000, {DIK_DOWN}},
+        {-1, 18000, {}},                     // still held: no second press
+        {-1, 4500, {DIK_UP, DIK_RIGHT}},     // a diagonal
+        {-1, 27000, {DIK_LEFT}},
+        {-1, -1, {}},                        // centred
+        {-1, 0, {DIK_UP}},
+    };
+    const uint8_t all[] = {DIK_SPACE, DIK_ESCAPE, DIK_Z, DIK_UP, DIK_DOWN, DIK_LEFT, DIK_RIGHT};
+    int index = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        if (s.button >= 0) pin::setVirtualJoystickButton(s.button, true);
+        if (s.pov != -2) pin::setVirtualJoystickHat(s.pov);  // the same value again sends nothing
+        frame();
+        for (uint8_t code : all) {
+            const bool expected = std::find(s.pressed.begin(), s.pressed.end(), code) != s.pressed.end();
+            EXPECT_EQ(inputManager->keyPressed(code), expected) << "key " << int(code);
+        }
+        if (s.button >= 0) pin::setVirtualJoystickButton(s.button, false);
+    }
+    EXPECT_EQ(gamepad().up, 1);
+    EXPECT_EQ(gamepad().left, 0);
+    // The keyboard still counts on its own.
+    pin::setVirtualJoystickHat(-1);
+    key("z", true);
+    frame();
+    EXPECT_TRUE(inputManager->keyPressed(DIK_Z));
+    EXPECT_FALSE(inputManager->keyPressed(DIK_UP));
+    pin::detachVirtualJoystick();
+}
+
+TEST_F(InputTest, F3TogglesTheOverlayAndF11AndAltEnterToggleFullscreen) {
+    ASSERT_TRUE(debugTextVisible()) << "shown at start";
+    key("f3", true);
+    frame();
+    inputManager->handleWindowKeys();
+    EXPECT_FALSE(debugTextVisible());
+    key("f3", false);
+    frame();
+    inputManager->handleWindowKeys();
+    EXPECT_FALSE(debugTextVisible()) << "held or released, no second toggle";
+    key("f3", true);
+    frame();
+    inputManager->handleWindowKeys();
+    EXPECT_TRUE(debugTextVisible());
+    key("f3", false);
+
+    ASSERT_FALSE(mainWindow->fullscreen());
+    key("f11", true);
+    frame();
+    inputManager->handleWindowKeys();
+    EXPECT_TRUE(mainWindow->fullscreen());
+    key("f11", false);
+    key("left alt", true);
+    key("return", true);
+    frame();
+    inputManager->handleWindowKeys();
+    EXPECT_FALSE(mainWindow->fullscreen());
+    key("return", false);
+    key("left alt", false);
+    frame();
+    // Enter alone is not a window key.
+    key("return", true);
+    frame();
+    inputManager->handleWindowKeys();
+    EXPECT_FALSE(mainWindow->fullscreen());
 }

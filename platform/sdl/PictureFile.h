@@ -1,0 +1,21 @@
+// Inside platform/sdl only: reading a picture file into an SDL surface with a reason that
+// says what is wrong with the file, shared by the texture loader and image::load.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct SDL_Surface;
+
+namespace platform::image::detail {
+
+// The decoded picture (the caller frees it), or null with the reason in error: the system's
+// reason for a file that cannot be read, "is a folder", "empty file", "the picture is
+// incomplete" for a PNG or JPEG that ends early, else the decoder's message. A picture that
+// decodes although its file ends early (a JPEG does) comes with the same words in warning.
+SDL_Surface* loadSurface(const std::string& path, std::string* error, std::string* warning);
+
+// True when the bytes start like a PNG or JPEG whose structure stops before its end marker.
+bool endsEarly(const unsigned char* bytes, size_t size);
+
+}  // namespace platform::image::detail
