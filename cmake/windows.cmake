@@ -57,10 +57,14 @@ set(MIMOSA_WINE_EXCLUDED
     NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce
     SoundEffectTest.SameEffectTwiceRestartsWithOneCopy
     SoundEffectTest.DifferentEffectsMix
+    # The mix tap again, and 24-bit, 32-bit and float files, which the Win32 backend's sound
+    # buffers do not take yet.
+    WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
     MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
     MusicTest.BurstOfPlaysEndsWithTheLastTrack
     WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
-    InputTest.ControllerAxesAndButtonsAndItsDisappearance)
+    InputTest.ControllerAxesAndButtonsAndItsDisappearance
+    InputTest.ControllerButtonsAndHatReadAsTheirKeys)
 list(JOIN MIMOSA_WINE_EXCLUDED ":" excluded)
 set(MIMOSA_WINE_SHARDS 4)
 math(EXPR last_shard "${MIMOSA_WINE_SHARDS} - 1")

@@ -125,14 +125,8 @@ void Texture::update(const uint32_t* texels, int pitch) {
 
 // --- Device ---------------------------------------------------------------------------
 
-// Direct3D draws each call as it comes: there is no queue of the backend's own.
-struct Device::Batch {};
-
-Device::Device(void* renderer) : renderer_(renderer), batch_(std::make_unique<Batch>()) {}
-
-void Device::setRasterizing(bool enabled) { rasterizing_ = enabled; }
-void Device::setBatching(bool enabled) { batching_ = enabled; }
-void Device::flush() {}
+// Direct3D draws each call as it comes: there is no queue of the backend's own (batch_ stays
+// empty) and flush() has nothing to hand over.
 
 std::unique_ptr<Device> Device::create(Window& window, const Options& options, std::string* error) {
     auto s = std::make_unique<D3DState>();
