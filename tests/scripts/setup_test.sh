@@ -138,6 +138,7 @@ cat >"$staged/CMakePresets.json" <<'EOF'
   "version": 6,
   "configurePresets": [
     { "name": "default", "binaryDir": "${sourceDir}/build", "cacheVariables": { "PROBE_FAIL": "ON" } },
+    { "name": "windows", "binaryDir": "${sourceDir}/build-windows" },
     { "name": "asan", "binaryDir": "${sourceDir}/build-asan" },
     { "name": "tsan", "binaryDir": "${sourceDir}/build-tsan" },
     { "name": "fuzz", "binaryDir": "${sourceDir}/build-fuzz" }
@@ -153,12 +154,13 @@ expect_line() {
   grep -qE "$1" <<<"$summary" || fail "no summary line matching '$1': $summary"
 }
 expect_line '^default +2 passed, 1 failed, 1 skipped \('
+expect_line '^windows +2 passed, 0 failed, 1 skipped \('
 expect_line '^sanitizers +2 passed, 0 failed, 1 skipped \('
 expect_line '^thread sanitizer +1 passed, 0 failed \('
 # Where clang and its fuzzer runtime cannot be installed, the stage says so on its own line.
 expect_line '^fuzz +(1 passed, 0 failed \(|0 passed, 0 failed, 1 skipped .*SKIPPED)'
 last=$(tail -n 1 <<<"$out")
-[[ "$last" =~ ^[56]\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
+[[ "$last" =~ ^[78]\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
