@@ -302,15 +302,15 @@ struct TriangleSink {
     // [a, b] that Direct3D shows therefore go to it as [a, b + 1]; for a whole texture that is
     // what its storage one texel wider gives (see Texture::level).
     static void spread(SDL_Vertex* t, float SDL_FPoint::*axis, float texels) {
-        float lo = t[0].tex_coord.*axis, hi = lo;
-        for (int i = 1; i < 3; ++i) lo = std::min(lo, t[i].tex_coord.*axis), hi = std::max(hi, t[i].tex_coord.*axis);
-        lo *= texels, hi *= texels;
+        const float u0 = t[0].tex_coord.*axis, u1 = t[1].tex_coord.*axis, u2 = t[2].tex_coord.*axis;
+        const float lo = std::min({u0, u1, u2}) * texels, hi = std::max({u0, u1, u2}) * texels;
         if (!(hi > lo)) return;
-        const float stretch = (hi - lo + 1) / (hi - lo);
+        const float stretch = (hi - lo + 1) / (hi - lo), toSdl = 1.0f / (texels + 1);
         for (int i = 0; i < 3; ++i) {
             float& u = t[i].tex_coord.*axis;
             const float s = lo + (u * texels - lo) * stretch;
-            u = std::clamp(s == lo ? texelAtOrAbove(s, texels + 1) : s / (texels + 1), 0.0f, 1.0f);
+            u = std::min(s * toSdl, 1.0f);
+            if (s == lo && u * (texels + 1) < s) u = texelAtOrAbove(s, texels + 1);
         }
     }
 
@@ -344,6 +344,19 @@ struct TriangleSink {
 
     // Halves along the longest side until every side spans at most kLargestSoftwareSpan.
     void pushSmall(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        // Most triangles are small: their bounds say so without measuring each side.
+        auto extent = [&](float SDL_FPoint::*axis, bool uv) {
+            const float p = (uv ? a.tex_coord : a.position).*axis, q = (uv ? b.tex_coord : b.position).*axis,
+                        r = (uv ? c.tex_coord : c.position).*axis;
+            return std::max({p, q, r}) - std::min({p, q, r});
+        };
+        if (!software ||
+            (extent(&SDL_FPoint::x, false) <= kLargestSoftwareSpan && extent(&SDL_FPoint::y, false) <= kLargestSoftwareSpan &&
+             (!textured || (extent(&SDL_FPoint::x, true) * texelsWide <= kLargestSoftwareSpan &&
+                            extent(&SDL_FPoint::y, true) * texelsHigh <= kLargestSoftwareSpan)))) {
+            push(a, b, c);
+            return;
+        }
         const SDL_Vertex* t[3] = {&a, &b, &c};
         int longest = 0;
         float most = 0;
@@ -351,7 +364,7 @@ struct TriangleSink {
             const float s = span(*t[i], *t[(i + 1) % 3]);
             if (s > most) most = s, longest = i;
         }
-        if (!software || most <= kLargestSoftwareSpan) {
+        if (most <= kLargestSoftwareSpan) {
             push(a, b, c);
             return;
         }
@@ -545,6 +558,10 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
                                  bool textured, bool alphaBlend, float texelsWide, float texelsHigh,
                                  float sdlWidth, float sdlHeight) {
     // The second triangle holds two corners of the first: those two are the diagonal.
+    // An upright quad's first triangle has two corners in a column and two in a row.
+    if (!(a.position.x == b.position.x || a.position.x == c.position.x || b.position.x == c.position.x) ||
+        !(a.position.y == b.position.y || a.position.y == c.position.y || b.position.y == c.position.y))
+        return false;
     const SDL_Vertex* first[3] = {&a, &b, &c};
     const SDL_Vertex* second[3] = {&d, &e, &f};
     int sharedFirst = 0, sharedCount = 0;

@@ -85,13 +85,13 @@ TEST(Capture, HelpListsEveryOptionAndTheKeyNames) {
         for (const char* text : {"usage: mimosa-capture", "--frames N", "--frame-ms MS", "--seed S", "--data DIR",
                                  "--press F:KEY", "--shot F:FILE.png", "--dump F:FILE.json", "-h, --help",
                                  "1 to 100000", "--press takes keyboard keys", " Space ", " Z ", " Return ",
-                                 " Left Shift ", " Keypad 7 "})
+                                 " Left Shift ", " Keypad 7 ", "--press takes controller buttons", "pad-a", "pad-left"})
             EXPECT_NE(r.output.find(text), std::string::npos) << flag << ": no \"" << text << "\" in\n" << r.output;
     }
     // Every key name the help lists is one --press accepts.
     const auto help = runCommand(std::string(MIMOSA_CAPTURE) + " --help");
     const std::string keys = help.output.substr(help.output.find("--press takes keyboard keys"));
-    for (const char* name : {"Space", "Left Shift", "F12", "Keypad Enter", "PageDown", ";"}) {
+    for (const char* name : {"Space", "Left Shift", "F12", "Keypad Enter", "PageDown", ";", "pad-a", "pad-down"}) {
         ASSERT_NE(keys.find(name), std::string::npos) << name;
         const auto r = runCommand(capture("--frames 2 --press \"1:" + std::string(name) + "\""));
         EXPECT_EQ(r.status, 0) << name << "\n" << r.output;

@@ -2,7 +2,7 @@
 # The install tree: `cmake --install` into a temporary prefix puts both programs in bin/, the
 # data in share/mimosa-rush/, and the desktop entry, icons, manual pages and copyright in
 # their places; the installed programs then find their data from another working folder (/),
-# and --data still overrides.
+# as does the build tree's runner, and --data still overrides.
 # Usage: install_test.sh BUILD_DIR
 set -u
 build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
@@ -65,6 +65,15 @@ if "$prefix/bin/mimosa-capture" --seed 1 --frames 20 --dump 20:"$work/title.json
   if grep -q 'cannot load' "$work/capture.err"; then fail "missing data: $(cat "$work/capture.err")"; fi
 else
   fail "installed mimosa-capture from / exits $?: $(cat "$work/capture.err")"
+fi
+
+# The build tree's runner from / finds build/data beside itself the same way.
+if "$build/mimosa-capture" --seed 1 --frames 5 --dump 5:"$work/build-tree.json" \
+     >/dev/null 2>"$work/build-tree.err"; then
+  grep -q '"scene": "RompTitleScene"' "$work/build-tree.json" || fail "the build tree's runner shows no title scene"
+  if grep -q 'cannot load' "$work/build-tree.err"; then fail "build tree: $(cat "$work/build-tree.err")"; fi
+else
+  fail "the build tree's mimosa-capture from / exits $?: $(cat "$work/build-tree.err")"
 fi
 
 # --data overrides the folder beside the program, and names the folder it cannot use.
