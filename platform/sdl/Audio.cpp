@@ -236,6 +236,9 @@ OutputState openOutput() {
         settle(opened, std::move(message));
         out.fallingBack = false;
         out.settled.notify_all();
+        // SDL keeps this thread's error text in thread-local storage that only its own threads
+        // free on exit: free it here, or the leak check reports it.
+        SDL_TLSCleanup();
     }).detach();
     return OutputState::Silent;
 }
