@@ -57,9 +57,6 @@ set(MIMOSA_WINE_EXCLUDED
     NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce
     SoundEffectTest.SameEffectTwiceRestartsWithOneCopy
     SoundEffectTest.DifferentEffectsMix
-    # The mix tap again, and 24-bit, 32-bit and float files, which the Win32 backend's sound
-    # buffers do not take yet.
-    WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
     MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
     MusicTest.BurstOfPlaysEndsWithTheLastTrack
     WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate

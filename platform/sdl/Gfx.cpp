@@ -861,6 +861,9 @@ void Device::present() {
         // The back buffer stretched to the window, letterboxed by the logical size.
         SDL_Texture* target = static_cast<SDL_Texture*>(target_);
         SDL_SetRenderTarget(r, nullptr);
+        // SDL keeps the window's viewport and scale aside while a target is bound and does
+        // not update them when the window is resized meanwhile: they are set afresh.
+        SDL_RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);

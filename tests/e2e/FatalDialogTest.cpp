@@ -23,34 +23,46 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
+// Twice: on the server's usual fonts (with xfonts-base, SDL's own dialog shows) and on its
+// built-in fonts only, where SDL's dialog cannot start and xmessage shows instead.
 TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
     for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "xprop", "import", "python3"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
-    const std::string out = testing_support::makeTempDir("dialog");
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "fatal_dialog.sh").string();
-    const auto r = testing_support::runCommand("timeout -k 5 150 xvfb-run -a -s \"-screen 0 1024x768x24\" bash " +
-                                               script + " " + MIMOSA_RUSH + " " + out);
-    const std::string log = readAll(out + "/game.log");
-    ASSERT_EQ(r.status, 0) << r.output << log;
-    EXPECT_NE(r.output.find("dialog 0x"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("status 3"), std::string::npos) << r.output << log;
-    EXPECT_NE(log.find("Critical Error!: main:77 : エラー"), std::string::npos) << log;
-    EXPECT_EQ(log.find("no dialog could be shown"), std::string::npos) << log;
-    // A dialog program that records its command line (xmessage does) must carry the text.
-    const auto command = r.output.find("command ");
-    if (command != std::string::npos) {
-        EXPECT_NE(r.output.find("main:77 : ", command), std::string::npos) << r.output;
-    }
+    struct Case {
+        const char* fonts;
+        bool xmessage;  // the fallback must be what shows
+    } cases[] = {{"", false}, {" -fp built-ins", true}};
+    for (const Case& c : cases) {
+        const std::string out = testing_support::makeTempDir("dialog");
+        const auto r = testing_support::runCommand("timeout -k 5 150 xvfb-run -a -s \"-screen 0 1024x768x24" +
+                                                   std::string(c.fonts) + "\" bash " + script + " " + MIMOSA_RUSH +
+                                                   " " + out);
+        const std::string log = readAll(out + "/game.log");
+        ASSERT_EQ(r.status, 0) << c.fonts << "\n" << r.output << log;
+        EXPECT_NE(r.output.find("dialog 0x"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("status 3"), std::string::npos) << r.output << log;
+        EXPECT_NE(log.find("Critical Error!: main:77 : エラー"), std::string::npos) << log;
+        EXPECT_EQ(log.find("no dialog could be shown"), std::string::npos) << log;
+        // A dialog program that records its command line (xmessage does) must carry the text.
+        const auto command = r.output.find("command ");
+        if (c.xmessage) {
+            EXPECT_NE(r.output.find("\"xmessage\""), std::string::npos) << r.output;
+        }
+        if (command != std::string::npos) {
+            EXPECT_NE(r.output.find("main:77 : ", command), std::string::npos) << r.output;
+        }
 
-    // Something is drawn in it: the text and the button on the background.
-    std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    std::string error;
-    ASSERT_TRUE(platform::image::load(out + "/dialog.png", &px, &w, &h, &error)) << error;
-    EXPECT_GE(w, 40);
-    EXPECT_GE(h, 30);
-    std::set<uint32_t> colours(px.begin(), px.end());
-    EXPECT_GT(colours.size(), 1u);
+        // Something is drawn in it: the text and the button on the background.
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        std::string error;
+        ASSERT_TRUE(platform::image::load(out + "/dialog.png", &px, &w, &h, &error)) << error;
+        EXPECT_GE(w, 40);
+        EXPECT_GE(h, 30);
+        std::set<uint32_t> colours(px.begin(), px.end());
+        EXPECT_GT(colours.size(), 1u) << c.fonts;
+    }
 }
 
 TEST(FatalDialog, WithoutAnyDisplayStderrSaysNoDialogCouldBeShown) {
