@@ -136,9 +136,12 @@ Texture::~Texture() {
 
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
-                    sizeof(uint32_t) * width_);
+    if (pitch == width_)
+        std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
+    else
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
+                        sizeof(uint32_t) * width_);
     for (size_t i = 0; i < levels_.size(); ++i) {
         if (levels_[i]) SDL_DestroyTexture(static_cast<SDL_Texture*>(levels_[i]));
         levels_[i] = nullptr;
@@ -152,25 +155,38 @@ void* Texture::level(int index) {
         levelModes_.resize(index + 1, -1);
     }
     if (levels_[index]) return levels_[index];
-    std::vector<uint32_t> texels = texels_;
+    // Level 0 is read straight from the texels; smaller levels halve it step by step.
+    const std::vector<uint32_t>* texels = &texels_;
+    std::vector<uint32_t> halved;
     int w = width_, h = height_;
-    for (int i = 0; i < index; ++i) texels = halve(texels, w, h, &w, &h);
-    int sw = w, sh = h;
-    if (device_->texelEdgeQuirk_) {
-        // SDL's software renderer spreads texture coordinates 0..1 over texels 0..size-1, so
-        // that a picture drawn at its own size repeats one texel and loses its last. Stored one
-        // texel wider and taller (the edge repeated), the same coordinates land on whole texels.
-        std::vector<uint32_t> padded(static_cast<size_t>(w + 1) * (h + 1));
-        for (int y = 0; y <= h; ++y)
-            for (int x = 0; x <= w; ++x)
-                padded[static_cast<size_t>(y) * (w + 1) + x] =
-                    texels[static_cast<size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)];
-        texels.swap(padded);
-        sw = w + 1, sh = h + 1;
+    for (int i = 0; i < index; ++i) {
+        halved = halve(*texels, w, h, &w, &h);
+        texels = &halved;
     }
+    // SDL's software renderer spreads texture coordinates 0..1 over texels 0..size-1, so that
+    // a picture drawn at its own size repeats one texel and loses its last. Stored one texel
+    // wider and taller (the last column and row repeated), the same coordinates land on whole
+    // texels.
+    const bool padded = device_->texelEdgeQuirk_;
+    const int sw = padded ? w + 1 : w, sh = padded ? h + 1 : h;
     SDL_Texture* t = SDL_CreateTexture(sdl(device_->renderer()), SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STATIC, sw, sh);
-    if (t) SDL_UpdateTexture(t, nullptr, texels.data(), sw * 4);
+    if (t) {
+        const uint32_t* data = texels->data();
+        const SDL_Rect picture{0, 0, w, h};
+        SDL_UpdateTexture(t, &picture, data, w * 4);
+        if (padded) {
+            // The repeated last column, then the repeated last row with its corner.
+            std::vector<uint32_t> edge(static_cast<size_t>(std::max(w, h)) + 1);
+            for (int y = 0; y < h; ++y) edge[y] = data[static_cast<size_t>(y) * w + (w - 1)];
+            const SDL_Rect column{w, 0, 1, h};
+            SDL_UpdateTexture(t, &column, edge.data(), 4);
+            std::memcpy(edge.data(), data + static_cast<size_t>(h - 1) * w, sizeof(uint32_t) * w);
+            edge[w] = data[static_cast<size_t>(h) * w - 1];
+            const SDL_Rect row{0, h, w + 1, 1};
+            SDL_UpdateTexture(t, &row, edge.data(), (w + 1) * 4);
+        }
+    }
     levels_[index] = t;
     return t;
 }
@@ -740,9 +756,8 @@ void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primit
 }
 
 std::unique_ptr<Texture> Device::createTexture(int width, int height) {
-    std::unique_ptr<Texture> t(new Texture(this, std::max(1, width), std::max(1, height)));
-    t->level(0);
-    return t;
+    // Its SDL texture is made when it is first drawn: most are updated before that.
+    return std::unique_ptr<Texture>(new Texture(this, std::max(1, width), std::max(1, height)));
 }
 
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info,
@@ -785,7 +800,6 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
                     sizeof(uint32_t) * surface->w);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
-    t->level(0);
     if (info) *info = found;
     return t;
 }
