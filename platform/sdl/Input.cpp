@@ -357,7 +357,11 @@ int keyCodeForName(const char* name) {
 
 std::vector<std::string> keyNames() {
     std::vector<std::pair<uint8_t, std::string>> named;
-    for (const auto& [scancode, code] : kScancodeTable) {
+    for (const auto& entry : kScancodeTable) {
+        // Named apart from the table's pair: a lambda cannot capture a structured binding
+        // in every compiler the project builds with (clang 14).
+        const auto scancode = entry.first;
+        const uint8_t code = entry.second;
         const char* name = SDL_GetScancodeName(scancode);
         // Two scancodes share a code (the ISO key beside Enter): one name is enough, and a
         // name SDL cannot map back to its own scancode would not press anything.
