@@ -112,8 +112,13 @@ TEST_F(WaveConversion, EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRa
         // SDL's resampler passes a constant at a little under full gain (0.13 % at 22,050 Hz):
         // a tolerance of 0.4 % and 4, where a wrong byte order or scale misses by far more.
         auto near = [](int heard, int wanted) { return std::abs(heard - wanted) <= std::abs(wanted) / 256 + 4; };
-        const size_t heard = capture.count([&](int l, int r) { return near(l, left) && near(r, expectedRight); });
-        // Resampling softens a few frames at each end.
-        EXPECT_GE(static_cast<double>(heard), expectedFrames - 40) << "of " << capture.frames() << " frames mixed";
+        auto heard = [&] {
+            return capture.count([&](int l, int r) { return near(l, left) && near(r, expectedRight); });
+        };
+        // Resampling softens a few frames at each end. The channel counts as finished once the
+        // mixer has taken its last samples, which can be before the tap has seen that mix: wait
+        // for the tap too.
+        waitUntil([&] { return static_cast<double>(heard()) >= expectedFrames - 40; });
+        EXPECT_GE(static_cast<double>(heard()), expectedFrames - 40) << "of " << capture.frames() << " frames mixed";
     }
 }
