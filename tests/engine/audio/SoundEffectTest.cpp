@@ -41,6 +41,9 @@ TEST_F(SoundEffectTest, SameEffectTwiceRestartsWithOneCopy) {
     EXPECT_EQ(bufferCounts().playing, 1);
     ASSERT_TRUE(waitUntil([&] { return !effect->playing(); }));
     // Heard from the first trigger to the end of the second: longer than one copy, never two.
+    // The channel ends when the mixer takes its last samples, which the tap may not have seen
+    // yet: wait for it.
+    waitUntil([&] { return capture.framesNear(1000, 0) >= kFrames + kFrames / 4; });
     EXPECT_GE(capture.framesNear(1000, 0), kFrames + kFrames / 4);
     EXPECT_EQ(capture.count([](int l, int r) { return l > 1000 || r > 1000; }), 0u);
 }
@@ -56,6 +59,7 @@ TEST_F(SoundEffectTest, DifferentEffectsMix) {
     second->play();
     EXPECT_EQ(bufferCounts().playing, 2);
     ASSERT_TRUE(waitUntil([&] { return !first->playing() && !second->playing(); }));
+    waitUntil([&] { return capture.framesNear(3044, 4) >= 11000u; });  // the tap's last mix
     // 8-bit 136 is 8 << 8 = 2048 in 16 bits (2043..2045 after resampling); with 1000 that
     // is about 3044 for most of the 0.3 s both last. The resampler rings at the edges, but
     // nowhere near a second copy of either (4044 or 5088).
