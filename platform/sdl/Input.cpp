@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/detail/EventQueue.h"
 #include "platform/sdl/Events.h"
 
 namespace platform::input {
@@ -103,35 +104,7 @@ uint8_t keyCodeFor(SDL_Scancode scancode) {
     return scancodeToKeyCode()[scancode];
 }
 
-// A fixed ring of kQueueCapacity events; a push into a full ring is counted, not stored.
-class Queue {
-public:
-    void push(const Event& event, const char* deviceName) {
-        if (count_ == kQueueCapacity) {
-            if (dropped_++ == 0)
-                std::fprintf(stderr, "input: the %s buffer is full (%zu events); further events are dropped until it is read\n",
-                             deviceName, kQueueCapacity);
-            return;
-        }
-        events_[(head_ + count_) % kQueueCapacity] = event;
-        ++count_;
-    }
-    bool pop(Event* event) {
-        if (count_ == 0) return false;
-        *event = events_[head_];
-        head_ = (head_ + 1) % kQueueCapacity;
-        --count_;
-        return true;
-    }
-    void clear() { head_ = count_ = 0; }
-    uint64_t dropped() const { return dropped_; }
-    void resetDropped() { dropped_ = 0; }
-
-private:
-    std::array<Event, kQueueCapacity> events_{};
-    size_t head_ = 0, count_ = 0;
-    uint64_t dropped_ = 0;
-};
+using Queue = EventQueue;
 
 struct State {
     bool started = false;
