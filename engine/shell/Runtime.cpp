@@ -41,6 +41,9 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     runtime.platformUp = true;
+    // The default sheet decodes beside the window and the device; loading it below takes
+    // the result (or the reason it failed) at the same point of start-up as before.
+    platform::gfx::prefetchPicture(kDefaultSheet);
     // Opening the font (mostly fontconfig loading its configuration) runs beside the device
     // and the default sheet instead of inside the title scene's first label.
     openPlatformFontInBackground();
