@@ -772,10 +772,34 @@ struct Decoded {
     std::string error;  // why there is no picture
 };
 
+// The ARGB texel SDL's own conversion gives each index of an 8-bit picture: a row of the
+// 256 indices with the picture's palette and colour key, converted once.
+bool indexTable(SDL_Surface* s, uint32_t* table, std::string* error) {
+    SDL_Surface* row = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 8, SDL_PIXELFORMAT_INDEX8);
+    if (!row) {
+        *error = SDL_GetError();
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) static_cast<uint8_t*>(row->pixels)[i] = static_cast<uint8_t>(i);
+    SDL_Palette* palette = s->format->palette;
+    bool ok = !palette || SDL_SetSurfacePalette(row, palette) == 0;
+    Uint32 key = 0;
+    if (ok && SDL_GetColorKey(s, &key) == 0) ok = SDL_SetColorKey(row, SDL_TRUE, key) == 0;
+    SDL_Surface* argb = ok ? SDL_ConvertSurfaceFormat(row, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(row);
+    if (!argb) {
+        *error = SDL_GetError();
+        return false;
+    }
+    std::memcpy(table, argb->pixels, sizeof(uint32_t) * 256);
+    SDL_FreeSurface(argb);
+    return true;
+}
+
 // The picture's rows into the top-left of storage pitch texels wide, as ARGB. The formats
-// SDL_image hands out for ordinary PNG and JPEG files are converted here, straight into the
-// texels; anything else (grey, palettes with a colour key, 16-bit) goes through SDL's own
-// conversion first, which these loops match texel for texel.
+// SDL_image hands out for PNG and JPEG files are converted here, straight into the texels;
+// anything else goes through SDL's own conversion first, which these loops match texel for
+// texel.
 bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
     const int w = s->w, h = s->h;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -804,6 +828,21 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
                 o[x] = 0xFF000000u | (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
         }
         break;
+    case SDL_PIXELFORMAT_INDEX8: {
+        // What SDL's conversion makes of each of the 256 indices (palette alpha, colour key
+        // and all), then one lookup a texel.
+        uint32_t table[256];
+        if (!indexTable(s, table, error)) {
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+            return false;
+        }
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* in = rows + static_cast<size_t>(y) * s->pitch;
+            uint32_t* o = out + static_cast<size_t>(y) * pitch;
+            for (int x = 0; x < w; ++x) o[x] = table[in[x]];
+        }
+        break;
+    }
     default:
         converted = false;
     }
