@@ -18,6 +18,8 @@ RompTitleScene* RompTitleScene::create() {
     return scene;
 }
 
+std::vector<std::string> RompTitleScene::firstTextures() { return {assets::kTitleBackground}; }
+
 void RompTitleScene::onEnter() {
     playMusic(assets::kTitleTune);
     addChild(RompTitleBGI::create(), "bg", -1);

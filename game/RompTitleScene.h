@@ -2,6 +2,9 @@
 // panel, whose first Space brings up the buttons (RompTitleButton.h).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -10,6 +13,8 @@ namespace romp {
 class RompTitleScene : public brindle::Scene {
 public:
     static RompTitleScene* create();
+    // What the first frame shows, for start-up to decode beside the window: the room.
+    static std::vector<std::string> firstTextures();
     void onEnter() override;
 };
 

@@ -16,9 +16,11 @@ float storageSizeFor(float imageSize) {
     return static_cast<float>(size);
 }
 
+std::string texturePath(const std::string& name) { return "texture/" + name; }
+
 Texture* Texture::create(const std::string& name) {
     Texture* t = makeRegistered<Texture>();
-    const std::string path = "texture/" + name;
+    const std::string path = texturePath(name);
     platform::gfx::ImageInfo info;
     std::string error;
     t->deviceTexture = device->loadTexture(path, &info, &error).release();

@@ -36,6 +36,9 @@ public:
 // Smallest power of two not below size (1 for sizes of 1 or less).
 float storageSizeFor(float imageSize);
 
+// The file a texture name loads: "texture/<name>", from the data folder.
+std::string texturePath(const std::string& name);
+
 class TextureRegistry {
 public:
     Texture* get(const std::string& name);  // never null; adds no reference for the caller

@@ -10,6 +10,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/FontCharacterInfo.h"
+#include "engine/render/Texture.h"
 #include "engine/shell/Device.h"
 #include "engine/shell/Fatal.h"
 #include "platform/Audio.h"
@@ -44,6 +45,7 @@ bool initRuntime(const RuntimeDesc& desc) {
     // The default sheet decodes beside the window and the device; loading it below takes
     // the result (or the reason it failed) at the same point of start-up as before.
     platform::gfx::prefetchPicture(kDefaultSheet);
+    for (const std::string& name : desc.firstTextures) platform::gfx::prefetchPicture(texturePath(name));
     // Opening the font (mostly fontconfig loading its configuration) runs beside the device
     // and the default sheet instead of inside the title scene's first label.
     openPlatformFontInBackground();

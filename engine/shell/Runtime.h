@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -26,6 +28,9 @@ struct RuntimeDesc {
     std::function<Scene*()> createFirstScene;
     // Seeds the random source instead of the random device, so a run repeats.
     std::optional<uint32_t> seed;
+    // Textures (by name) the first scene shows at once: decoded beside the window and the
+    // device, for the scene to take when it asks for them.
+    std::vector<std::string> firstTextures;
 };
 
 // Start-up, in this order: platform, window, device, default sheet "texture/default.png",
