@@ -42,8 +42,8 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     runtime.platformUp = true;
-    // The default sheet decodes beside the window and the device; loading it below takes
-    // the result (or the reason it failed) at the same point of start-up as before.
+    // The default sheet (and what the first scene shows) decode beside the window, the device
+    // and the services; the sheet is taken, or its failure reported, before the engine starts.
     platform::gfx::prefetchPicture(kDefaultSheet);
     for (const std::string& name : desc.firstTextures) platform::gfx::prefetchPicture(texturePath(name));
     // Opening the font (mostly fontconfig loading its configuration) runs beside the device
@@ -61,11 +61,17 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     mainWindow = runtime.window.get();
+    if (desc.showWindow) runtime.window->show();
 
+    createInputManager(mainWindow);
+    debugTextInit();
+    platform::audio::openOutput();  // silent, and said so once, without a device
+    runtime.servicesUp = true;
+
+    // The sheet has been decoding since the platform came up; the engine needs it now.
     platform::gfx::ImageInfo info;
     std::string sheetError;
     std::unique_ptr<platform::gfx::Texture> sheet = device->loadTexture(kDefaultSheet, &info, &sheetError);
-    if (desc.showWindow) runtime.window->show();
     if (!info.warning.empty())
         std::fprintf(stderr, "texture: \"%s\": %s; the game goes on with what was read\n", kDefaultSheet,
                      info.warning.c_str());
@@ -73,11 +79,6 @@ bool initRuntime(const RuntimeDesc& desc) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
         reportFatal("main", 77, "エラー");
     }
-
-    createInputManager(mainWindow);
-    debugTextInit();
-    platform::audio::openOutput();  // silent, and said so once, without a device
-    runtime.servicesUp = true;
     startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});
     return true;
 }

@@ -33,11 +33,12 @@ struct RuntimeDesc {
     std::vector<std::string> firstTextures;
 };
 
-// Start-up, in this order: platform, window, device, default sheet "texture/default.png",
-// show the window, input manager, debug text, audio output (silent without a device, said
-// once), engine context with the first scene. False when no window or device could be made:
-// the error has been shown and whatever had come up is undone. A default sheet that cannot be
-// loaded is fatal ("main:77 : エラー") once the window is shown.
+// Start-up, in this order: platform, window, device, show the window, input manager, debug
+// text, audio output (silent without a device, said once), the default sheet
+// "texture/default.png" (decoding since the platform came up), engine context with the first
+// scene. False when no window or device could be made: the error has been shown and whatever
+// had come up is undone. A default sheet that cannot be loaded is fatal ("main:77 : エラー")
+// once the window is shown, before the engine starts.
 bool initRuntime(const RuntimeDesc& desc);
 
 // Shut-down: the root entity and the engine context (every registered object, the default
