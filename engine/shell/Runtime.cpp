@@ -36,6 +36,9 @@ constexpr char kDefaultSheet[] = "texture/default.png";
 
 bool initRuntime(const RuntimeDesc& desc) {
     closeRuntime();
+    // Opening the font (mostly fontconfig loading its configuration, which needs nothing of
+    // the platform) runs beside the rest of start-up instead of inside the first label.
+    openPlatformFontInBackground();
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
@@ -46,9 +49,6 @@ bool initRuntime(const RuntimeDesc& desc) {
     // and the services; the sheet is taken, or its failure reported, before the engine starts.
     platform::gfx::prefetchPicture(kDefaultSheet);
     for (const std::string& name : desc.firstTextures) platform::gfx::prefetchPicture(texturePath(name));
-    // Opening the font (mostly fontconfig loading its configuration) runs beside the device
-    // and the default sheet instead of inside the title scene's first label.
-    openPlatformFontInBackground();
     runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                               platform::gfx::kScreenHeight, &error);
     if (!runtime.window) {
