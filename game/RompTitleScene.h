@@ -33,10 +33,22 @@ public:
 };
 
 // Three girls drawn at random, each with a digit label on her.
+// The three girls' random draws, in their fixed order: A's number, A's swing time, B's
+// number, B's angle, C's number.
+struct TitleGirls {
+    int a = 0, b = 0, c = 0;
+    float swing = 0, angle = 0;
+    static TitleGirls draw();
+    std::vector<std::string> textures() const;
+};
+
 class RompTitleSpriteLayer : public brindle::Layer {
 public:
-    static RompTitleSpriteLayer* create();
+    static RompTitleSpriteLayer* create(const TitleGirls& girls);
     void onEnter() override;
+
+private:
+    TitleGirls girls_;
 };
 
 // The translucent panel; on Space it leaves and puts the buttons and the selector up.

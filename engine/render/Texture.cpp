@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/shell/Device.h"
 #include "platform/Gfx.h"
 
@@ -17,6 +18,13 @@ float storageSizeFor(float imageSize) {
 }
 
 std::string texturePath(const std::string& name) { return "texture/" + name; }
+
+void prefetchTextures(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (engineContext && engineContext->textureRegistry->entries.count(name)) continue;
+        platform::gfx::prefetchPicture(texturePath(name));
+    }
+}
 
 Texture* Texture::create(const std::string& name) {
     Texture* t = makeRegistered<Texture>();
