@@ -20,6 +20,7 @@ extern char** environ;
 
 #include "platform/Clock.h"
 #include "platform/sdl/Events.h"
+#include "platform/sdl/MixerLibrary.h"
 
 namespace platform {
 namespace {
@@ -39,6 +40,9 @@ void detail::addEventHandler(EventHandler handler) {
 }
 
 bool startUp(const StartOptions& options, std::string* error) {
+    // The sound mixer loads beside SDL's start, the window, the device and the default sheet;
+    // the output's opening waits for it.
+    audio::mixer::startLoading();
     gHeadless = options.headless;
     if (gHeadless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -60,6 +64,7 @@ bool startUp(const StartOptions& options, std::string* error) {
                      (display ? std::string(" \"") + display + "\"" : std::string(" (DISPLAY is not set)")) +
                      ": " + SDL_GetError();
         }
+        audio::mixer::finishLoading();
         return false;
     }
     gStarted = true;
@@ -67,6 +72,7 @@ bool startUp(const StartOptions& options, std::string* error) {
 }
 
 void shutDown() {
+    audio::mixer::finishLoading();
     if (gStarted) SDL_Quit();
     gStarted = false;
 }
