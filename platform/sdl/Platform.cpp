@@ -40,9 +40,6 @@ void detail::addEventHandler(EventHandler handler) {
 }
 
 bool startUp(const StartOptions& options, std::string* error) {
-    // The sound mixer loads beside SDL's start, the window, the device and the default sheet;
-    // the output's opening waits for it.
-    audio::mixer::startLoading();
     gHeadless = options.headless;
     if (gHeadless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -64,9 +61,12 @@ bool startUp(const StartOptions& options, std::string* error) {
                      (display ? std::string(" \"") + display + "\"" : std::string(" (DISPLAY is not set)")) +
                      ": " + SDL_GetError();
         }
-        audio::mixer::finishLoading();
         return false;
     }
+    // The sound mixer loads beside the window, the device and the default sheet; the output's
+    // opening waits for it. Not before SDL_Init: dlopen is one at a time per process, and
+    // SDL_Init's own (libudev) would wait for the whole of the mixer's.
+    audio::mixer::startLoading();
     gStarted = true;
     return true;
 }
