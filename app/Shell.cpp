@@ -43,7 +43,8 @@ int FrameTimer::wholeFramesPerSecond() const {
 }
 
 int runApplication(const RunOptions& options) {
-    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed})) return 1;
+    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstTextures}))
+        return 1;
 
     platform::RealClock realClock;
     platform::Clock& clock = options.clock ? *options.clock : realClock;

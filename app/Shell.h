@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 
@@ -47,6 +48,7 @@ struct RunOptions {
     FrameHooks* hooks = nullptr;
     std::function<Scene*()> createFirstScene;
     std::optional<uint32_t> seed;
+    std::vector<std::string> firstTextures;  // see RuntimeDesc
 };
 
 // The whole program: initRuntime, the frame loop until the window closes (or the hooks say

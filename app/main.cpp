@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
 
     brindle::RunOptions options;
     options.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
+    options.firstTextures = romp::RompTitleScene::firstTextures();
     return brindle::runApplication(options);
 }

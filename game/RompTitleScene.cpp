@@ -3,6 +3,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "game/Assets.h"
 #include "game/RompRules.h"
@@ -18,11 +19,17 @@ RompTitleScene* RompTitleScene::create() {
     return scene;
 }
 
+std::vector<std::string> RompTitleScene::firstTextures() { return {assets::kTitleBackground}; }
+
 void RompTitleScene::onEnter() {
     playMusic(assets::kTitleTune);
+    // The girls are drawn first, so that their pictures decode while the title label waits
+    // for the font.
+    const TitleGirls girls = TitleGirls::draw();
+    prefetchTextures(girls.textures());
     addChild(RompTitleBGI::create(), "bg", -1);
     addChild(RompTitleLabelLayer::create(), "label", 5);
-    addChild(RompTitleSpriteLayer::create(), "sprite", 3);
+    addChild(RompTitleSpriteLayer::create(girls), "sprite", 3);
     addChild(RompPressSpace::create(), "ps", 10);
 }
 
@@ -53,48 +60,57 @@ void RompTitleLabelLayer::onEnter() {
     addChild(title, "title", 0);
 }
 
-RompTitleSpriteLayer* RompTitleSpriteLayer::create() {
+TitleGirls TitleGirls::draw() {
+    TitleGirls g;
+    g.a = randomInt(assets::kFirstGirl, assets::kLastGirl);
+    g.swing = randomReal() * 0.75f + 0.25f;
+    g.b = randomInt(assets::kFirstGirl, assets::kLastGirl);
+    g.angle = (randomReal() * 2.0f - 1.0f) * -30.0f;
+    g.c = randomInt(assets::kFirstGirl, assets::kLastGirl);
+    return g;
+}
+
+std::vector<std::string> TitleGirls::textures() const {
+    return {assets::characterTexture(a), assets::characterTexture(b), assets::characterTexture(c)};
+}
+
+RompTitleSpriteLayer* RompTitleSpriteLayer::create(const TitleGirls& girls) {
     auto* layer = makeRegistered<RompTitleSpriteLayer>();
     layer->init();
+    layer->girls_ = girls;
     return layer;
 }
 
 namespace {
-
-Sprite* randomGirl(int* number) {
-    *number = randomInt(assets::kFirstGirl, assets::kLastGirl);
-    return Sprite::create(assets::characterTexture(*number));
-}
 
 void addDigit(Node& character, const char* digit) { character.addChild(Label::create(digit, 1000.0f, 1.0f)); }
 
 }  // namespace
 
 void RompTitleSpriteLayer::onEnter() {
-    // The draws come in a fixed order: A's number, A's swing time, B's number, B's angle, C's number.
-    int number = 0;
-    Sprite* a = randomGirl(&number);
-    const float fa = assets::sheetScaleFactor(number);
+    const TitleGirls& g = girls_;
+    Sprite* a = Sprite::create(assets::characterTexture(g.a));
+    const float fa = assets::sheetScaleFactor(g.a);
     a->scale = Vec2(fa, fa);
-    const float swing = randomReal() * 0.75f + 0.25f;
+    const float swing = g.swing;
     a->runAction(RepeatForever::create(Sequence::create({RotateTo::create(45.0f, swing), RotateTo::create(-45.0f, swing)})));
     a->position = Vec2(-230.0f, -200.0f);
     a->transformDirty = true;
     addChild(a);
     addDigit(*a, "1");
 
-    Sprite* b = randomGirl(&number);
-    const float fb = assets::sheetScaleFactor(number);
+    Sprite* b = Sprite::create(assets::characterTexture(g.b));
+    const float fb = assets::sheetScaleFactor(g.b);
     b->scale = Vec2(fb, fb);
-    const float angle = (randomReal() * 2.0f - 1.0f) * -30.0f;
+    const float angle = g.angle;
     b->runAction(RepeatForever::create(RotateBy::create(angle, 0.5f)));
     b->position = Vec2(230.0f, 200.0f);
     b->transformDirty = true;
     addChild(b);
     addDigit(*b, "4");
 
-    Sprite* c = randomGirl(&number);
-    const float fc = assets::sheetScaleFactor(number);
+    Sprite* c = Sprite::create(assets::characterTexture(g.c));
+    const float fc = assets::sheetScaleFactor(g.c);
     c->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(Vec2(1.3f * fc, 1.3f * fc), 0.08f),
                                                          ScaleTo::create(Vec2(1.1f * fc, 1.1f * fc), 0.08f),
                                                          WaitTime::create(0.3f)})));

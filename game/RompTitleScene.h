@@ -2,6 +2,9 @@
 // panel, whose first Space brings up the buttons (RompTitleButton.h).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -10,6 +13,8 @@ namespace romp {
 class RompTitleScene : public brindle::Scene {
 public:
     static RompTitleScene* create();
+    // What the first frame shows, for start-up to decode beside the window: the room.
+    static std::vector<std::string> firstTextures();
     void onEnter() override;
 };
 
@@ -28,10 +33,22 @@ public:
 };
 
 // Three girls drawn at random, each with a digit label on her.
+// The three girls' random draws, in their fixed order: A's number, A's swing time, B's
+// number, B's angle, C's number.
+struct TitleGirls {
+    int a = 0, b = 0, c = 0;
+    float swing = 0, angle = 0;
+    static TitleGirls draw();
+    std::vector<std::string> textures() const;
+};
+
 class RompTitleSpriteLayer : public brindle::Layer {
 public:
-    static RompTitleSpriteLayer* create();
+    static RompTitleSpriteLayer* create(const TitleGirls& girls);
     void onEnter() override;
+
+private:
+    TitleGirls girls_;
 };
 
 // The translucent panel; on Space it leaves and puts the buttons and the selector up.

@@ -18,6 +18,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "platform/Memory.h"
+
 namespace platform {
 class Window;
 }
@@ -50,6 +52,9 @@ enum class Filter { Nearest, Linear };
 
 class Device;
 
+// Texels in large blocks (see platform/Memory.h): a sheet is megabytes of them.
+using Texels = std::vector<uint32_t, memory::LargeAllocator<uint32_t>>;
+
 // A device texture of ARGB texels (0xAARRGGBB in a 32-bit word).
 class Texture {
 public:
@@ -61,16 +66,17 @@ public:
     int height() const { return height_; }
     // Replaces every texel; pitch is in texels. The mip chain is rebuilt on demand.
     void update(const uint32_t* texels, int pitch);
-    const std::vector<uint32_t>& texels() const { return texels_; }
+    const Texels& texels() const { return texels_; }
 
 private:
     friend class Device;
     Texture(Device* device, int width, int height);
+    Texture(Device* device, int width, int height, Texels&& texels);
     void* level(int index);  // SDL_Texture of mip level index, made on first use
 
     Device* device_;
     int width_, height_;
-    std::vector<uint32_t> texels_;
+    Texels texels_;
     std::vector<void*> levels_;
     std::vector<int> levelModes_;  // blend and scale mode last given to each level, -1 unknown
 };
@@ -81,6 +87,12 @@ struct ImageInfo {
     int storageWidth = 1, storageHeight = 1;  // the texture: powers of two, at least 1
     std::string warning;  // set when the picture loaded but is damaged (its file ends early)
 };
+
+// Starts decoding a picture file on a thread of its own; the next loadTexture of the same
+// path takes the texels instead of decoding them then. Decoding needs no device, so start-up
+// decodes what its first frame shows while it opens the window and the device. A prefetch
+// that nobody takes is dropped at shutDown. A backend may do nothing here.
+void prefetchPicture(const std::string& path);
 
 class VertexBuffer {
 public:

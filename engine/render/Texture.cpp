@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/shell/Device.h"
 #include "platform/Gfx.h"
 
@@ -16,9 +17,18 @@ float storageSizeFor(float imageSize) {
     return static_cast<float>(size);
 }
 
+std::string texturePath(const std::string& name) { return "texture/" + name; }
+
+void prefetchTextures(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (engineContext && engineContext->textureRegistry->entries.count(name)) continue;
+        platform::gfx::prefetchPicture(texturePath(name));
+    }
+}
+
 Texture* Texture::create(const std::string& name) {
     Texture* t = makeRegistered<Texture>();
-    const std::string path = "texture/" + name;
+    const std::string path = texturePath(name);
     platform::gfx::ImageInfo info;
     std::string error;
     t->deviceTexture = device->loadTexture(path, &info, &error).release();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
@@ -35,6 +36,13 @@ public:
 
 // Smallest power of two not below size (1 for sizes of 1 or less).
 float storageSizeFor(float imageSize);
+
+// The file a texture name loads: "texture/<name>", from the data folder.
+std::string texturePath(const std::string& name);
+
+// Starts decoding the named pictures beside whatever comes next, for textures a scene is
+// about to ask for; the registry's get takes them as usual. Names it holds are skipped.
+void prefetchTextures(const std::vector<std::string>& names);
 
 class TextureRegistry {
 public:

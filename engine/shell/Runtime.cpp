@@ -10,6 +10,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/FontCharacterInfo.h"
+#include "engine/render/Texture.h"
 #include "engine/shell/Device.h"
 #include "engine/shell/Fatal.h"
 #include "platform/Audio.h"
@@ -35,15 +36,19 @@ constexpr char kDefaultSheet[] = "texture/default.png";
 
 bool initRuntime(const RuntimeDesc& desc) {
     closeRuntime();
+    // Opening the font (mostly fontconfig loading its configuration, which needs nothing of
+    // the platform) runs beside the rest of start-up instead of inside the first label.
+    openPlatformFontInBackground();
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
         return false;
     }
     runtime.platformUp = true;
-    // Opening the font (mostly fontconfig loading its configuration) runs beside the device
-    // and the default sheet instead of inside the title scene's first label.
-    openPlatformFontInBackground();
+    // The default sheet (and what the first scene shows) decode beside the window, the device
+    // and the services; the sheet is taken, or its failure reported, before the engine starts.
+    platform::gfx::prefetchPicture(kDefaultSheet);
+    for (const std::string& name : desc.firstTextures) platform::gfx::prefetchPicture(texturePath(name));
     runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                               platform::gfx::kScreenHeight, &error);
     if (!runtime.window) {
@@ -56,11 +61,17 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     mainWindow = runtime.window.get();
+    if (desc.showWindow) runtime.window->show();
 
+    createInputManager(mainWindow);
+    debugTextInit();
+    platform::audio::openOutput();  // silent, and said so once, without a device
+    runtime.servicesUp = true;
+
+    // The sheet has been decoding since the platform came up; the engine needs it now.
     platform::gfx::ImageInfo info;
     std::string sheetError;
     std::unique_ptr<platform::gfx::Texture> sheet = device->loadTexture(kDefaultSheet, &info, &sheetError);
-    if (desc.showWindow) runtime.window->show();
     if (!info.warning.empty())
         std::fprintf(stderr, "texture: \"%s\": %s; the game goes on with what was read\n", kDefaultSheet,
                      info.warning.c_str());
@@ -68,11 +79,6 @@ bool initRuntime(const RuntimeDesc& desc) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
         reportFatal("main", 77, "エラー");
     }
-
-    createInputManager(mainWindow);
-    debugTextInit();
-    platform::audio::openOutput();  // silent, and said so once, without a device
-    runtime.servicesUp = true;
     startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});
     return true;
 }

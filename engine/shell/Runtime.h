@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -26,13 +28,17 @@ struct RuntimeDesc {
     std::function<Scene*()> createFirstScene;
     // Seeds the random source instead of the random device, so a run repeats.
     std::optional<uint32_t> seed;
+    // Textures (by name) the first scene shows at once: decoded beside the window and the
+    // device, for the scene to take when it asks for them.
+    std::vector<std::string> firstTextures;
 };
 
-// Start-up, in this order: platform, window, device, default sheet "texture/default.png",
-// show the window, input manager, debug text, audio output (silent without a device, said
-// once), engine context with the first scene. False when no window or device could be made:
-// the error has been shown and whatever had come up is undone. A default sheet that cannot be
-// loaded is fatal ("main:77 : エラー") once the window is shown.
+// Start-up, in this order: platform, window, device, show the window, input manager, debug
+// text, audio output (silent without a device, said once), the default sheet
+// "texture/default.png" (decoding since the platform came up), engine context with the first
+// scene. False when no window or device could be made: the error has been shown and whatever
+// had come up is undone. A default sheet that cannot be loaded is fatal ("main:77 : エラー")
+// once the window is shown, before the engine starts.
 bool initRuntime(const RuntimeDesc& desc);
 
 // Shut-down: the root entity and the engine context (every registered object, the default

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/Platform.h"
 #include "platform/sdl/PictureFile.h"
@@ -91,7 +92,7 @@ float texelAtOrBelow(float texel, float size) {
 
 // Halves a level with a 2 x 2 box filter weighted by alpha, so that transparent texels do
 // not darken the edges of what they surround.
-std::vector<uint32_t> halve(const std::vector<uint32_t>& src, int w, int h, int* outW, int* outH) {
+std::vector<uint32_t> halve(const uint32_t* src, int w, int h, int* outW, int* outH) {
     const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
     std::vector<uint32_t> dst(static_cast<size_t>(nw) * nh);
     for (int y = 0; y < nh; ++y) {
@@ -128,6 +129,9 @@ Texture::Texture(Device* device, int width, int height)
     : device_(device), width_(width), height_(height),
       texels_(static_cast<size_t>(width) * height, 0u) {}
 
+Texture::Texture(Device* device, int width, int height, Texels&& texels)
+    : device_(device), width_(width), height_(height), texels_(std::move(texels)) {}
+
 Texture::~Texture() {
     device_->flush();  // queued draws may name this texture's levels
     for (void* t : levels_)
@@ -156,12 +160,12 @@ void* Texture::level(int index) {
     }
     if (levels_[index]) return levels_[index];
     // Level 0 is read straight from the texels; smaller levels halve it step by step.
-    const std::vector<uint32_t>* texels = &texels_;
+    const uint32_t* data = texels_.data();
     std::vector<uint32_t> halved;
     int w = width_, h = height_;
     for (int i = 0; i < index; ++i) {
-        halved = halve(*texels, w, h, &w, &h);
-        texels = &halved;
+        halved = halve(data, w, h, &w, &h);
+        data = halved.data();
     }
     // SDL's software renderer spreads texture coordinates 0..1 over texels 0..size-1, so that
     // a picture drawn at its own size repeats one texel and loses its last. Stored one texel
@@ -172,7 +176,6 @@ void* Texture::level(int index) {
     SDL_Texture* t = SDL_CreateTexture(sdl(device_->renderer()), SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STATIC, sw, sh);
     if (t) {
-        const uint32_t* data = texels->data();
         const SDL_Rect picture{0, 0, w, h};
         SDL_UpdateTexture(t, &picture, data, w * 4);
         if (padded) {
@@ -760,48 +763,225 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
     return std::unique_ptr<Texture>(new Texture(this, std::max(1, width), std::max(1, height)));
 }
 
+namespace {
+
+// A picture file decoded into power-of-two storage: what a texture is made of.
+struct Decoded {
+    ImageInfo found;
+    Texels texels;       // storageWidth x storageHeight, the picture top-left, zeros elsewhere
+    std::string error;  // why there is no picture
+};
+
+// The ARGB texel SDL's own conversion gives each index of an 8-bit picture: a row of the
+// 256 indices with the picture's palette and colour key, converted once.
+bool indexTable(SDL_Surface* s, uint32_t* table, std::string* error) {
+    SDL_Surface* row = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 8, SDL_PIXELFORMAT_INDEX8);
+    if (!row) {
+        *error = SDL_GetError();
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) static_cast<uint8_t*>(row->pixels)[i] = static_cast<uint8_t>(i);
+    SDL_Palette* palette = s->format->palette;
+    bool ok = !palette || SDL_SetSurfacePalette(row, palette) == 0;
+    Uint32 key = 0;
+    if (ok && SDL_GetColorKey(s, &key) == 0) ok = SDL_SetColorKey(row, SDL_TRUE, key) == 0;
+    SDL_Surface* argb = ok ? SDL_ConvertSurfaceFormat(row, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(row);
+    if (!argb) {
+        *error = SDL_GetError();
+        return false;
+    }
+    std::memcpy(table, argb->pixels, sizeof(uint32_t) * 256);
+    SDL_FreeSurface(argb);
+    return true;
+}
+
+// The picture's rows into the top-left of storage pitch texels wide, as ARGB. The formats
+// SDL_image hands out for PNG and JPEG files are converted here, straight into the texels;
+// anything else goes through SDL's own conversion first, which these loops match texel for
+// texel.
+bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
+    const int w = s->w, h = s->h;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const auto* rows = static_cast<const uint8_t*>(s->pixels);
+    bool converted = true;
+    switch (s->format->format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * pitch, rows + static_cast<size_t>(y) * s->pitch, sizeof(uint32_t) * w);
+        break;
+    case SDL_PIXELFORMAT_ABGR8888:  // RGBA bytes
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(rows + static_cast<size_t>(y) * s->pitch);
+            uint32_t* o = out + static_cast<size_t>(y) * pitch;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x];
+                o[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+            }
+        }
+        break;
+    case SDL_PIXELFORMAT_RGB24:  // RGB bytes, opaque
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* in = rows + static_cast<size_t>(y) * s->pitch;
+            uint32_t* o = out + static_cast<size_t>(y) * pitch;
+            for (int x = 0; x < w; ++x, in += 3)
+                o[x] = 0xFF000000u | (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+        }
+        break;
+    case SDL_PIXELFORMAT_INDEX8: {
+        // What SDL's conversion makes of each of the 256 indices (palette alpha, colour key
+        // and all), then one lookup a texel.
+        uint32_t table[256];
+        if (!indexTable(s, table, error)) {
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+            return false;
+        }
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* in = rows + static_cast<size_t>(y) * s->pitch;
+            uint32_t* o = out + static_cast<size_t>(y) * pitch;
+            for (int x = 0; x < w; ++x) o[x] = table[in[x]];
+        }
+        break;
+    }
+    default:
+        converted = false;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (converted) return true;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+        *error = SDL_GetError();
+        return false;
+    }
+    const bool done = convertInto(argb, out, pitch, error);
+    SDL_FreeSurface(argb);
+    return done;
+}
+
+// Needs no device and no renderer, so it may run on any thread. Pictures whose storage would
+// pass maxSide are refused before any storage is taken.
+Decoded decode(const std::string& path, int maxSide) {
+    Decoded d;
+    SDL_Surface* loaded = image::detail::loadSurface(path, &d.error, &d.found.warning);
+    if (!loaded) {
+        d.found.warning.clear();
+        return d;
+    }
+    const int storageWidth = powerOfTwoAtLeast(loaded->w), storageHeight = powerOfTwoAtLeast(loaded->h);
+    if (storageWidth > maxSide || storageHeight > maxSide) {
+        d.error = "the picture is " + std::to_string(loaded->w) + " x " + std::to_string(loaded->h) +
+                  " pixels; its texture would be " + std::to_string(storageWidth) + " x " +
+                  std::to_string(storageHeight) + ", larger than the renderer's limit of " +
+                  std::to_string(maxSide) + " x " + std::to_string(maxSide);
+        d.found.warning.clear();
+        SDL_FreeSurface(loaded);
+        return d;
+    }
+    d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);
+    if (!convertInto(loaded, d.texels.data(), storageWidth, &d.error)) {
+        d.texels = Texels();
+        d.found.warning.clear();
+        SDL_FreeSurface(loaded);
+        return d;
+    }
+    d.found.imageWidth = loaded->w;
+    d.found.imageHeight = loaded->h;
+    d.found.storageWidth = storageWidth;
+    d.found.storageHeight = storageHeight;
+    SDL_FreeSurface(loaded);
+    return d;
+}
+
+// Pictures being decoded ahead of their loadTexture, each on an SDL thread (SDL frees its
+// per-thread error text when its own threads end).
+struct Prefetch {
+    std::string path;
+    SDL_Thread* thread = nullptr;
+    Decoded decoded;
+};
+
+struct Prefetches {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Prefetch>> pending;
+};
+
+Prefetches& prefetches() {
+    static Prefetches p;
+    return p;
+}
+
+// The decode's size limit, before any device says its own: the default limit of every device.
+constexpr int kPrefetchMaxSide = 8192;
+
+int SDLCALL runPrefetch(void* data) {
+    auto* job = static_cast<Prefetch*>(data);
+    job->decoded = decode(job->path, kPrefetchMaxSide);
+    return 0;
+}
+
+// The prefetch of path, finished and no longer pending; null when there is none.
+std::unique_ptr<Prefetch> takePrefetch(const std::string& path) {
+    std::unique_ptr<Prefetch> job;
+    {
+        Prefetches& p = prefetches();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        auto it = std::find_if(p.pending.begin(), p.pending.end(),
+                               [&](const std::unique_ptr<Prefetch>& j) { return j->path == path; });
+        if (it == p.pending.end()) return nullptr;
+        job = std::move(*it);
+        p.pending.erase(it);
+    }
+    SDL_WaitThread(job->thread, nullptr);
+    return job;
+}
+
+}  // namespace
+
+void prefetchPicture(const std::string& path) {
+    auto job = std::make_unique<Prefetch>();
+    job->path = path;
+    Prefetches& p = prefetches();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (const auto& j : p.pending)
+        if (j->path == path) return;
+    job->thread = SDL_CreateThread(runPrefetch, "picture", job.get());
+    if (job->thread) p.pending.push_back(std::move(job));  // otherwise loaded when asked for
+}
+
+namespace detail {
+
+void dropPrefetches() {
+    std::vector<std::unique_ptr<Prefetch>> jobs;
+    {
+        Prefetches& p = prefetches();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        jobs.swap(p.pending);
+    }
+    for (const auto& job : jobs) SDL_WaitThread(job->thread, nullptr);
+}
+
+}  // namespace detail
+
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info,
                                              std::string* error) {
-    ImageInfo found;
-    std::string reason;
-    SDL_Surface* loaded = image::detail::loadSurface(path, &reason, &found.warning);
-    if (loaded) {
-        const int storageWidth = powerOfTwoAtLeast(loaded->w), storageHeight = powerOfTwoAtLeast(loaded->h);
-        if (storageWidth > maxTextureSize_ || storageHeight > maxTextureSize_) {
-            if (error)
-                *error = "the picture is " + std::to_string(loaded->w) + " x " + std::to_string(loaded->h) +
-                         " pixels; its texture would be " + std::to_string(storageWidth) + " x " +
-                         std::to_string(storageHeight) + ", larger than the renderer's limit of " +
-                         std::to_string(maxTextureSize_) + " x " + std::to_string(maxTextureSize_);
-            SDL_FreeSurface(loaded);
-            found.warning.clear();
-            if (info) *info = found;
-            return createTexture(1, 1);
-        }
-    }
-    SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (!surface) {
-        if (error) *error = loaded ? SDL_GetError() : reason;
-        found.warning.clear();
-        if (loaded) SDL_FreeSurface(loaded);
-        if (info) *info = found;
+    // A prefetched picture is taken when it fits this device; anything else (a failure, a
+    // picture over its limit or over the prefetch's) is decoded again, in this device's words.
+    std::unique_ptr<Prefetch> prefetched = takePrefetch(path);
+    Decoded d;
+    if (prefetched && prefetched->decoded.error.empty() &&
+        prefetched->decoded.found.storageWidth <= maxTextureSize_ &&
+        prefetched->decoded.found.storageHeight <= maxTextureSize_)
+        d = std::move(prefetched->decoded);
+    else
+        d = decode(path, maxTextureSize_);
+    if (!d.error.empty()) {
+        if (error) *error = d.error;
+        if (info) *info = d.found;
         return createTexture(1, 1);
     }
-    SDL_FreeSurface(loaded);
-    found.imageWidth = surface->w;
-    found.imageHeight = surface->h;
-    found.storageWidth = powerOfTwoAtLeast(surface->w);
-    found.storageHeight = powerOfTwoAtLeast(surface->h);
-    std::unique_ptr<Texture> t(new Texture(this, found.storageWidth, found.storageHeight));
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y)
-        std::memcpy(&t->texels_[static_cast<size_t>(y) * found.storageWidth],
-                    static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
-                    sizeof(uint32_t) * surface->w);
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    if (info) *info = found;
-    return t;
+    if (info) *info = d.found;
+    return std::unique_ptr<Texture>(
+        new Texture(this, d.found.storageWidth, d.found.storageHeight, std::move(d.texels)));
 }
 
 void Device::clear(uint32_t argb) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,43 @@ bool save(const std::string& path, const uint32_t* argb, int width, int height,
         return false;
     }
     return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+// An 8-bit copy with a palette of the picture's colours, alpha included; null when it has
+// more than 256 of them (or SDL has no memory for the copy).
+SDL_Surface* indexedCopy(const uint32_t* argb, int width, int height) {
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint32_t> colours;
+    uint32_t last = 0;
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = argb[i];
+        if (any && c == last) continue;  // runs are the rule in pictures of few colours
+        any = true;
+        last = c;
+        if (std::find(colours.begin(), colours.end(), c) != colours.end()) continue;
+        if (colours.size() == 256) return nullptr;
+        colours.push_back(c);
+    }
+    std::sort(colours.begin(), colours.end());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
+    if (!s) return nullptr;
+    std::vector<SDL_Color> palette(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        palette[i] = {static_cast<Uint8>(colours[i] >> 16), static_cast<Uint8>(colours[i] >> 8),
+                      static_cast<Uint8>(colours[i]), static_cast<Uint8>(colours[i] >> 24)};
+    if (SDL_SetPaletteColors(s->format->palette, palette.data(), 0, static_cast<int>(palette.size())) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y) {
+        Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = argb[static_cast<size_t>(y) * width + x];
+            row[x] = static_cast<Uint8>(std::lower_bound(colours.begin(), colours.end(), c) - colours.begin());
+        }
+    }
+    return s;
 }
 
 uint32_t bigEndian(const unsigned char* p, int n) {
@@ -159,8 +197,20 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
 
 bool savePng(const std::string& path, const uint32_t* argb, int width, int height,
              std::string* error) {
-    return save(path, argb, width, height,
-                [](SDL_Surface* s, SDL_RWops* rw, int) { return IMG_SavePNG_RW(s, rw, 1); }, 0, error);
+    auto encode = [](SDL_Surface* s, SDL_RWops* rw, int) { return IMG_SavePNG_RW(s, rw, 1); };
+    // A picture of 256 colours or fewer is stored with a palette: the same texels once loaded,
+    // in a quarter of the bytes to inflate (a sheet of a few cells is megabytes of zeros).
+    SDL_Surface* indexed = width > 0 && height > 0 ? indexedCopy(argb, width, height) : nullptr;
+    if (!indexed) return save(path, argb, width, height, encode, 0, error);
+    std::vector<unsigned char> bytes;
+    SDL_RWops* rw = memoryWriter(&bytes);
+    const bool encoded = rw && encode(indexed, rw, 0) == 0;
+    SDL_FreeSurface(indexed);
+    if (!encoded) {
+        if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,

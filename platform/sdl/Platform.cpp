@@ -19,8 +19,10 @@ extern char** environ;
 #endif
 
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 #include "platform/sdl/Events.h"
 #include "platform/sdl/MixerLibrary.h"
+#include "platform/sdl/PictureFile.h"
 
 namespace platform {
 namespace {
@@ -40,6 +42,7 @@ void detail::addEventHandler(EventHandler handler) {
 }
 
 bool startUp(const StartOptions& options, std::string* error) {
+    memory::routeLibraryAllocations();  // before SDL allocates for itself
     gHeadless = options.headless;
     if (gHeadless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -72,6 +75,7 @@ bool startUp(const StartOptions& options, std::string* error) {
 }
 
 void shutDown() {
+    gfx::detail::dropPrefetches();  // their threads call into SDL
     audio::mixer::finishLoading();
     if (gStarted) SDL_Quit();
     gStarted = false;

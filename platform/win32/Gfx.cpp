@@ -55,7 +55,7 @@ int powerOfTwoAtLeast(int n) {
 
 // Halves a level with a 2 x 2 box filter weighted by alpha, so that transparent texels do
 // not darken the edges of what they surround.
-std::vector<uint32_t> halve(const std::vector<uint32_t>& src, int w, int h, int* outW, int* outH) {
+std::vector<uint32_t> halve(const uint32_t* src, int w, int h, int* outW, int* outH) {
     const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
     std::vector<uint32_t> dst(static_cast<size_t>(nw) * nh);
     for (int y = 0; y < nh; ++y) {
@@ -115,10 +115,10 @@ void Texture::update(const uint32_t* texels, int pitch) {
     if (!t) return;
     writeLevel(t, 0, texels_.data(), width_, height_);
     // Lower levels (made textures only): box-filtered, for minified linear drawing (labels).
-    std::vector<uint32_t> level = texels_;
+    std::vector<uint32_t> level(texels_.begin(), texels_.end());
     int w = width_, h = height_;
     for (DWORD i = 1; i < t->GetLevelCount(); ++i) {
-        level = halve(level, w, h, &w, &h);
+        level = halve(level.data(), w, h, &w, &h);
         writeLevel(t, i, level.data(), w, h);
     }
 }
@@ -349,6 +349,9 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
     }
     return t;
 }
+
+// Pictures are decoded when they are loaded: WIC wants COM on the decoding thread.
+void prefetchPicture(const std::string&) {}
 
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info, std::string* error) {
     ImageInfo found;

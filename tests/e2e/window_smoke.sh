@@ -74,6 +74,9 @@ wait_for() {
     fi
     hits=0
     if ! kill -0 "$pid" 2>/dev/null; then
+      # The game may have ended between the check and this test; the last state (its end)
+      # then holds on a fresh look, twice as always.
+      if "$check" && "$check"; then break; fi
       wait "$pid"
       give_up "the game ended (status $?) while waiting for $state; last seen: $seen"
     fi

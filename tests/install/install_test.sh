@@ -33,7 +33,7 @@ for size in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/mimosa-rush.png
   if [ ! -f "$icon" ]; then
     fail "no ${size}x${size} icon"
-  elif ! file "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA"; then
+  elif ! file "$icon" | grep -Eq "PNG image data, $size x $size, 8-bit(/color RGBA| colormap)"; then
     fail "icon ${size}x${size} is $(file -b "$icon")"
   fi
 done

@@ -1,5 +1,8 @@
 // What the texture loader says about files that are not whole pictures: the system's reason,
-// "is a folder", "empty file", and a warning (the picture still loads) when the file ends early.
+// "is a folder", "empty file", and a warning (the picture still loads) when the file ends early;
+// and that the texels it makes of every kind of file the writers produce (many colours, a
+// palette with and without transparency, JPEG), prefetched or not, are those of SDL's own
+// conversion.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -87,6 +90,105 @@ TEST(PictureLoad, ReasonsAndWarningsTable) {
         brindle::device->loadTexture((dir / "locked.png").string(), &info, &reason);
         EXPECT_EQ(reason, "Permission denied");
     }
+}
+
+// Pictures as the asset writers store them: RGBA, or a palette when 256 colours do.
+struct Picture {
+    const char* name;
+    int width, height;
+    std::vector<uint32_t> argb;
+};
+
+std::vector<Picture> pictures() {
+    std::vector<Picture> out;
+    auto make = [&](const char* name, int w, int h, auto colourAt) {
+        Picture p{name, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) p.argb[static_cast<size_t>(y) * w + x] = colourAt(x, y);
+        out.push_back(std::move(p));
+    };
+    // Many colours and alphas: stored RGBA.
+    make("many.png", 70, 33, [](int x, int y) { return static_cast<uint32_t>((x * 2654435761u) ^ (y * 40503u)); });
+    // Opaque, few colours: a palette without transparency.
+    make("opaque.png", 40, 20, [](int x, int y) { return (x + y) % 3 ? 0xFF336699u : 0xFFFFFFFFu; });
+    // Transparent black beside opaque black and a colour: the palette's transparent entry
+    // shares its colour with an opaque one, which must stay opaque.
+    make("outlined.png", 64, 48, [](int x, int y) {
+        if (x < 8 || y < 8) return 0x00000000u;
+        return (x == 8 || y == 8) ? 0xFF000000u : 0xFFE07030u;
+    });
+    // A palette with partial alpha (a soft edge).
+    make("soft.png", 30, 30, [](int x, int) { return static_cast<uint32_t>(x % 5 * 60) << 24 | 0x00FFFFFFu; });
+    // A sheet like the default one: a white cell on megabytes of nothing.
+    make("sheet.png", 512, 2048, [](int x, int y) { return x >= 80 && x < 96 && y < 16 ? 0xFFFFFFFFu : 0u; });
+    return out;
+}
+
+TEST(PictureLoad, TexelsMatchSdlsConversionForEveryStoredKind) {
+    testing_support::HeadlessEngine engine;
+    const fs::path dir = testing_support::makeTempDir("picture-kinds");
+    std::vector<Picture> all = pictures();
+    std::string error;
+    ASSERT_TRUE(platform::image::saveJpeg((dir / "photo.jpg").string(), all[0].argb.data(), all[0].width,
+                                          all[0].height, 90, &error)) << error;
+    for (const Picture& p : all)
+        ASSERT_TRUE(platform::image::savePng((dir / p.name).string(), p.argb.data(), p.width, p.height, &error))
+            << error;
+    std::vector<std::string> names{"photo.jpg"};
+    for (const Picture& p : all) names.push_back(p.name);
+    for (bool prefetched : {false, true}) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name + (prefetched ? ", prefetched" : ""));
+            const std::string path = (dir / name).string();
+            if (prefetched) platform::gfx::prefetchPicture(path);
+            std::vector<uint32_t> expected;
+            int w = 0, h = 0;
+            ASSERT_TRUE(platform::image::load(path, &expected, &w, &h, &error)) << error;
+            platform::gfx::ImageInfo info;
+            std::string reason;
+            auto texture = brindle::device->loadTexture(path, &info, &reason);
+            ASSERT_EQ(reason, "");
+            ASSERT_EQ(info.imageWidth, w);
+            ASSERT_EQ(info.imageHeight, h);
+            const int pitch = texture->width();
+            ASSERT_EQ(pitch, info.storageWidth);
+            const auto& texels = texture->texels();
+            for (int y = 0; y < texture->height(); ++y)
+                for (int x = 0; x < pitch; ++x) {
+                    const uint32_t want = x < w && y < h ? expected[static_cast<size_t>(y) * w + x] : 0u;
+                    ASSERT_EQ(texels[static_cast<size_t>(y) * pitch + x], want) << "at " << x << ", " << y;
+                }
+        }
+    }
+    // The written pictures themselves survive the round trip, alpha and all.
+    for (const Picture& p : all) {
+        SCOPED_TRACE(p.name);
+        std::vector<uint32_t> back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::image::load((dir / p.name).string(), &back, &w, &h, &error)) << error;
+        EXPECT_EQ(back, p.argb);
+    }
+}
+
+TEST(PictureLoad, APrefetchGivesTheSameReasonsAndOneNobodyTakesIsDropped) {
+    testing_support::HeadlessEngine engine;
+    const fs::path dir = testing_support::makeTempDir("picture-prefetch");
+    writeBytes(dir / "text.png", "not a picture at all");
+    for (const char* name : {"missing.png", "text.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        std::string direct, prefetched;
+        platform::gfx::ImageInfo info;
+        brindle::device->loadTexture(path, &info, &direct);
+        platform::gfx::prefetchPicture(path);
+        brindle::device->loadTexture(path, &info, &prefetched);
+        EXPECT_NE(direct, "");
+        EXPECT_EQ(prefetched, direct);
+        EXPECT_EQ(info.imageWidth, 0);
+    }
+    // Left for the shut-down, which waits for it before SDL goes (the sanitizer build sees
+    // a leak or a use after the end if it does not).
+    platform::gfx::prefetchPicture((dir / "text.png").string());
 }
 
 }  // namespace

@@ -32,5 +32,6 @@ int main() {
     brindle::RunOptions options;
     options.hooks = &hooks;
     options.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
+    options.firstTextures = romp::RompTitleScene::firstTextures();
     return brindle::runApplication(options);
 }

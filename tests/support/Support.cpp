@@ -23,7 +23,7 @@ TestScene* TestScene::create() {
 
 HeadlessEngine::HeadlessEngine(std::function<brindle::Scene*()> firstScene, uint32_t seed) {
     if (!firstScene) firstScene = [] { return static_cast<brindle::Scene*>(TestScene::create()); };
-    if (!brindle::initRuntime({true, false, firstScene, seed}))
+    if (!brindle::initRuntime({true, false, firstScene, seed, {}}))
         throw std::runtime_error("no headless window or device");
 }
 

@@ -1,0 +1,198 @@
+// Large blocks on Linux: each block of a megabyte or more is a mapping of its own, in whole
+// 2 MiB steps and aligned to them, so that the kernel can back it with transparent huge
+// pages (one fault clears 2 MiB instead of 512 faults clearing 4 KiB each). A few freed
+// blocks are kept and handed out again already faulted in. Under the sanitizers everything
+// stays with the C library, so that their checks still see every block.
+#include "platform/Memory.h"
+
+#include <SDL.h>
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MIMOSA_LARGE_BLOCKS_MAPPED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define MIMOSA_LARGE_BLOCKS_MAPPED 0
+#endif
+#endif
+#ifndef MIMOSA_LARGE_BLOCKS_MAPPED
+#define MIMOSA_LARGE_BLOCKS_MAPPED 1
+#endif
+
+namespace platform::memory {
+namespace {
+
+constexpr std::size_t kLarge = std::size_t{1} << 20;  // from here on, a block of its own
+constexpr std::size_t kStep = std::size_t{2} << 20;   // a huge page
+// The block's size sits in front of what the caller gets, which keeps SDL's 64-byte
+// alignment; the offset also tells a block of ours from the C library's at a glance.
+constexpr std::size_t kHeader = 64;
+constexpr std::size_t kKeptBlocks = 8;
+constexpr std::size_t kKeptBytes = std::size_t{48} << 20;
+
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+
+struct Blocks {
+    std::mutex mutex;
+    std::vector<char*> live;  // every block handed out, by its start
+    std::vector<char*> kept;  // freed blocks, still mapped and faulted in
+    std::size_t keptBytes = 0;
+};
+
+Blocks& blocks() {
+    static Blocks* b = new Blocks;  // never destroyed: the libraries free at exit too
+    return *b;
+}
+
+std::size_t spanOf(const char* start) {
+    std::size_t span;
+    std::memcpy(&span, start, sizeof span);
+    return span;
+}
+
+char* mapSpan(std::size_t span) {
+    // Mapped one step larger, then trimmed to an aligned span.
+    void* raw = mmap(nullptr, span + kStep, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto first = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (first + kStep - 1) & ~(std::uintptr_t{kStep} - 1);
+    if (aligned > first) munmap(raw, aligned - first);
+    const std::uintptr_t end = first + span + kStep;
+    if (end > aligned + span) munmap(reinterpret_cast<void*>(aligned + span), end - (aligned + span));
+    madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);  // a hint: 4 KiB pages otherwise
+    return reinterpret_cast<char*>(aligned);
+}
+
+// Null when the system has no memory left.
+void* take(std::size_t bytes, bool zeroed) {
+    if (bytes > static_cast<std::size_t>(-1) - kHeader - kStep) return nullptr;
+    const std::size_t span = (bytes + kHeader + kStep - 1) / kStep * kStep;
+    Blocks& b = blocks();
+    char* start = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        // The smallest kept block that fits without wasting more than its own size.
+        auto best = b.kept.end();
+        for (auto it = b.kept.begin(); it != b.kept.end(); ++it) {
+            const std::size_t s = spanOf(*it);
+            if (s >= span && s <= 2 * span && (best == b.kept.end() || s < spanOf(*best))) best = it;
+        }
+        if (best != b.kept.end()) {
+            start = *best;
+            b.keptBytes -= spanOf(start);
+            b.kept.erase(best);
+            b.live.push_back(start);
+        }
+    }
+    if (start) {
+        if (zeroed) std::memset(start + kHeader, 0, bytes);
+        return start + kHeader;
+    }
+    start = mapSpan(span);  // fresh mappings read as zeros
+    if (!start) return nullptr;
+    std::memcpy(start, &span, sizeof span);
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.live.push_back(start);
+    return start + kHeader;
+}
+
+// True when p is a block take() handed out and not yet given back.
+bool owns(const void* p) {
+    if ((reinterpret_cast<std::uintptr_t>(p) & (kStep - 1)) != kHeader) return false;
+    Blocks& b = blocks();
+    const char* start = static_cast<const char*>(p) - kHeader;
+    std::lock_guard<std::mutex> lock(b.mutex);
+    return std::find(b.live.begin(), b.live.end(), start) != b.live.end();
+}
+
+void giveBack(void* p) {
+    char* start = static_cast<char*>(p) - kHeader;
+    const std::size_t span = spanOf(start);
+    Blocks& b = blocks();
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.live.erase(std::find(b.live.begin(), b.live.end(), start));
+        if (b.kept.size() < kKeptBlocks && b.keptBytes + span <= kKeptBytes) {
+            b.kept.push_back(start);
+            b.keptBytes += span;
+            return;
+        }
+    }
+    munmap(start, span);
+}
+
+void* SDLCALL libraryMalloc(std::size_t n) { return n >= kLarge ? take(n, false) : std::malloc(n); }
+
+void* SDLCALL libraryCalloc(std::size_t count, std::size_t size) {
+    if (size != 0 && count > static_cast<std::size_t>(-1) / size) return nullptr;
+    return count * size >= kLarge ? take(count * size, true) : std::calloc(count, size);
+}
+
+void* SDLCALL libraryRealloc(void* p, std::size_t n) {
+    if (!p) return libraryMalloc(n);
+    if (owns(p)) {
+        const std::size_t capacity = spanOf(static_cast<char*>(p) - kHeader) - kHeader;
+        if (n <= capacity && n >= kLarge) return p;
+        void* moved = libraryMalloc(std::max<std::size_t>(n, 1));
+        if (!moved) return nullptr;
+        std::memcpy(moved, p, std::min(n, capacity));
+        giveBack(p);
+        return moved;
+    }
+    if (n < kLarge) return std::realloc(p, n);
+    void* moved = take(n, false);
+    if (!moved) return nullptr;
+    std::memcpy(moved, p, std::min(n, malloc_usable_size(p)));
+    std::free(p);
+    return moved;
+}
+
+void SDLCALL libraryFree(void* p) {
+    if (!p) return;
+    if (owns(p)) giveBack(p);
+    else std::free(p);
+}
+
+#endif  // MIMOSA_LARGE_BLOCKS_MAPPED
+
+}  // namespace
+
+void* allocateLarge(std::size_t bytes) {
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    void* p = bytes >= kLarge ? take(bytes, true) : std::calloc(std::max<std::size_t>(bytes, 1), 1);
+#else
+    void* p = std::calloc(std::max<std::size_t>(bytes, 1), 1);
+#endif
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void releaseLarge(void* block, std::size_t bytes) noexcept {
+    if (!block) return;
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    if (bytes >= kLarge) {
+        giveBack(block);
+        return;
+    }
+#else
+    (void)bytes;
+#endif
+    std::free(block);
+}
+
+void routeLibraryAllocations() {
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    static std::once_flag once;
+    std::call_once(once, [] { SDL_SetMemoryFunctions(libraryMalloc, libraryCalloc, libraryRealloc, libraryFree); });
+#endif
+}
+
+}  // namespace platform::memory

@@ -1,0 +1,57 @@
+// Large blocks: zeroed whether fresh or handed out again, whole for their size, and safe to
+// take and give back from several threads at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/Gfx.h"
+#include "platform/Memory.h"
+
+namespace {
+
+bool allZero(const unsigned char* p, size_t n) {
+    return std::all_of(p, p + n, [](unsigned char c) { return c == 0; });
+}
+
+TEST(LargeBlocks, ZeroedFreshAndWhenHandedOutAgain) {
+    // Below, at and above the size from which a block is a mapping of its own, and sizes
+    // that end just past a 2 MiB step.
+    for (size_t bytes : {size_t{100}, size_t{1} << 20, (size_t{4} << 20) + 1, (size_t{2} << 20) - 64, size_t{6000000}}) {
+        SCOPED_TRACE(bytes);
+        for (int round = 0; round < 3; ++round) {
+            auto* p = static_cast<unsigned char*>(platform::memory::allocateLarge(bytes));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+            ASSERT_TRUE(allZero(p, bytes));
+            std::memset(p, 0xA5, bytes);  // every byte is writable; the next round must not see it
+            platform::memory::releaseLarge(p, bytes);
+        }
+    }
+}
+
+TEST(LargeBlocks, TexelContainersAcrossThreads) {
+    // Sheets of several sizes filled, checked and dropped by four threads at once: a block
+    // handed to two owners, or given back twice, shows as a wrong texel.
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 24; ++i) {
+                const size_t texels = (size_t{1} << 18) * static_cast<size_t>(1 + (i + t) % 5);
+                platform::gfx::Texels sheet(texels);
+                const uint32_t mark = static_cast<uint32_t>(t * 1000 + i);
+                if (sheet.front() != 0 || sheet.back() != 0) ++wrong[t];
+                std::fill(sheet.begin(), sheet.end(), mark);
+                std::this_thread::yield();
+                if (std::any_of(sheet.begin(), sheet.end(), [mark](uint32_t v) { return v != mark; })) ++wrong[t];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+}  // namespace
