@@ -980,8 +980,12 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
         return createTexture(1, 1);
     }
     if (info) *info = d.found;
-    return std::unique_ptr<Texture>(
-        new Texture(this, d.found.storageWidth, d.found.storageHeight, std::move(d.texels)));
+    std::unique_ptr<Texture> t(new Texture(this, d.found.storageWidth, d.found.storageHeight, std::move(d.texels)));
+    // A picture is drawn at its own size first, so its SDL texture is made now, while the
+    // caller is loading (start-up then waits for the font or the next picture anyway),
+    // rather than in the middle of the first frame.
+    t->level(0);
+    return t;
 }
 
 void Device::clear(uint32_t argb) {
