@@ -55,7 +55,10 @@ std::map<void*, Functions>& tables() {
 }  // namespace
 
 const Functions* load(const char* library, std::string* error) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding: RTLD_NOW would also bind every call of the mixer's own dependencies (some
+    // thousands) under the loader's locks; the calls the table needs are looked up below
+    // either way, so a library without one still fails here.
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         if (error) *error = std::string("cannot load the sound mixer ") + library + ": " + dlReason();
         return nullptr;
