@@ -1,10 +1,10 @@
 // The sound output and its buffers over SDL2_mixer. Samples are converted once, when a buffer
 // is filled, with SDL_AudioCVT (SDL_AudioStream in SDL 2.26 drops the tail of large puts) and
 // played as our own Mix_Chunk, whose samples the buffer owns (the mixer never copies them).
+// The mixer is loaded at run time (MixerLibrary.h); without it the output is silent.
 #include "platform/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 #include <vector>
+
+#include "platform/sdl/Mixer.h"
 
 namespace platform::audio {
 
@@ -44,7 +46,8 @@ constexpr uint64_t kMaxWorkingBytes = uint64_t{1} << 30;
 struct Output {
     std::mutex mutex;
     OutputState state = OutputState::Closed;
-    bool mixerOpen = false;
+    const mixer::Functions* mix = nullptr;  // the loaded mixer, set by openOutput
+    bool mixerOpen = false;                 // only ever true with mix set
     uint64_t generation = 1;  // changes at every close, which invalidates every channel
     std::string driver;
     std::vector<int> freeChannels;
@@ -96,7 +99,7 @@ void takeChannel(SoundBuffer::State& s) {
     if (channelValid(s)) return;
     if (o.freeChannels.empty()) {
         const int grown = o.channelCount * 2;
-        Mix_AllocateChannels(grown);
+        o.mix->AllocateChannels(grown);
         for (int c = grown - 1; c >= o.channelCount; --c) o.freeChannels.push_back(c);
         o.channelCount = grown;
     }
@@ -107,6 +110,7 @@ void takeChannel(SoundBuffer::State& s) {
 
 // On failure the audio subsystem is left as it is: *initialised tells whether it still
 // has to be quit.
+// Needs output().mix.
 bool tryOpen(std::string* reason, bool* initialised) {
     *initialised = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -116,8 +120,8 @@ bool tryOpen(std::string* reason, bool* initialised) {
     *initialised = true;
     // No changes allowed: SDL converts to whatever the device wants, and every buffer can be
     // converted before it plays.
-    if (Mix_OpenAudioDevice(kRate, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
-        *reason = Mix_GetError();
+    if (output().mix->OpenAudioDevice(kRate, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
+        *reason = SDL_GetError();  // what Mix_GetError stands for
         return false;
     }
     return true;
@@ -179,11 +183,11 @@ void settle(bool opened, std::string message) {
     if (opened) {
         o.mixerOpen = true;
         o.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
-        o.channelCount = Mix_AllocateChannels(-1);
-        if (o.channelCount < 1) o.channelCount = Mix_AllocateChannels(8);
+        o.channelCount = o.mix->AllocateChannels(-1);
+        if (o.channelCount < 1) o.channelCount = o.mix->AllocateChannels(8);
         o.freeChannels.clear();
         for (int c = o.channelCount - 1; c >= 0; --c) o.freeChannels.push_back(c);
-        Mix_SetPostMix(postMix, nullptr);
+        o.mix->SetPostMix(postMix, nullptr);
         if (o.driver == "dummy" && message.empty())
             message = "SDL's dummy audio driver plays to no device";
     }
@@ -232,9 +236,18 @@ std::string requestedDriver() {
 }  // namespace
 
 OutputState openOutput() {
+    // The mixer's load is waited for before the output's lock is taken, so that buffers can
+    // be made meanwhile.
+    std::string loadError;
+    const mixer::Functions* mix = mixer::functions(&loadError);
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
     if (o.state != OutputState::Closed) return o.state;
+    if (!mix) {
+        settle(false, std::move(loadError));
+        return o.state;
+    }
+    o.mix = mix;
 
     const std::string wanted = requestedDriver();
     std::string reason;
@@ -267,9 +280,9 @@ void closeOutput() {
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
     if (o.mixerOpen) {
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_CloseAudio();
+        o.mix->HaltChannel(-1);
+        o.mix->SetPostMix(nullptr, nullptr);
+        o.mix->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     o.mixerOpen = false;
@@ -302,7 +315,7 @@ BufferCounts bufferCounts() {
     BufferCounts counts;
     counts.alive = static_cast<int>(o.buffers.size());
     for (const SoundBuffer::State* s : o.buffers)
-        if (channelValid(*s) && Mix_Playing(s->channel)) ++counts.playing;
+        if (channelValid(*s) && o.mix->Playing(s->channel)) ++counts.playing;
     return counts;
 }
 
@@ -365,7 +378,7 @@ SoundBuffer::~SoundBuffer() {
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (channelValid(*state_)) {
-        Mix_HaltChannel(state_->channel);  // returns once the mixer has let go of the samples
+        o.mix->HaltChannel(state_->channel);  // returns once the mixer has let go of the samples
         o.freeChannels.push_back(state_->channel);
     }
     o.buffers.erase(state_.get());
@@ -395,7 +408,7 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
 
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
-    if (channelValid(s)) Mix_HaltChannel(s.channel);  // the mixer must not read the old samples
+    if (channelValid(s)) o.mix->HaltChannel(s.channel);  // the mixer must not read the old samples
     s.samples = std::move(work);
     s.chunk.abuf = s.samples.data();
     s.chunk.alen = static_cast<Uint32>(s.samples.size());
@@ -407,8 +420,8 @@ void SoundBuffer::rewind() {
     std::lock_guard<std::mutex> lock(o.mutex);
     State& s = *state_;
     // The mixer cannot seek a channel: playing the chunk again on its own channel restarts it.
-    if (channelValid(s) && Mix_Playing(s.channel))
-        Mix_PlayChannel(s.channel, &s.chunk, s.looping ? -1 : 0);
+    if (channelValid(s) && o.mix->Playing(s.channel))
+        o.mix->PlayChannel(s.channel, &s.chunk, s.looping ? -1 : 0);
 }
 
 void SoundBuffer::play(bool looping) {
@@ -417,22 +430,22 @@ void SoundBuffer::play(bool looping) {
     if (!o.mixerOpen) return;  // never touch an output that is not open
     State& s = *state_;
     takeChannel(s);
-    if (Mix_Playing(s.channel)) return;
+    if (o.mix->Playing(s.channel)) return;
     if (s.chunk.alen == 0) return;
     s.looping = looping;
-    Mix_PlayChannel(s.channel, &s.chunk, looping ? -1 : 0);
+    o.mix->PlayChannel(s.channel, &s.chunk, looping ? -1 : 0);
 }
 
 void SoundBuffer::stop() {
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
-    if (channelValid(*state_)) Mix_HaltChannel(state_->channel);
+    if (channelValid(*state_)) o.mix->HaltChannel(state_->channel);
 }
 
 bool SoundBuffer::playing() const {
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
-    return channelValid(*state_) && Mix_Playing(state_->channel) != 0;
+    return channelValid(*state_) && o.mix->Playing(state_->channel) != 0;
 }
 
 size_t SoundBuffer::frames() const { return state_->samples.size() / kFrameBytes; }

@@ -21,6 +21,7 @@ extern char** environ;
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/sdl/Events.h"
+#include "platform/sdl/MixerLibrary.h"
 #include "platform/sdl/PictureFile.h"
 
 namespace platform {
@@ -71,6 +72,7 @@ bool startUp(const StartOptions& options, std::string* error) {
 
 void shutDown() {
     gfx::detail::dropPrefetches();  // their threads call into SDL
+    audio::mixer::finishLoading();
     if (gStarted) SDL_Quit();
     gStarted = false;
 }
@@ -85,6 +87,12 @@ std::unique_ptr<Window> Window::create(const char* title, int width, int height,
         if (error) *error = std::string("cannot create the window: ") + SDL_GetError();
         return nullptr;
     }
+    // The sound mixer loads beside the device, the input and the default sheet; the output's
+    // opening waits for it. Not sooner: while dlopen maps and relocates, the loader's locks
+    // hold up every other dlopen (SDL_Init's libudev) and every thread's start (start-up's
+    // picture decoders, made just before the window), so a load begun in startUp cost the
+    // first frame more than linking the mixer did.
+    audio::mixer::startLoading();
     return std::unique_ptr<Window>(new Window(w));
 }
 
