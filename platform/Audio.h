@@ -47,6 +47,12 @@ struct OutputInfo {
 // driver. Without a real device the reason is said once on stderr and the game runs silent;
 // playing is then harmless. Returns the state reached.
 OutputState openOutput();
+// The same open on a thread of its own, begun by startDeferredOpen() or by the first call
+// that needs the output (playing, its state), whichever comes first; those calls wait for it.
+// Start-up opens this way and gives the go once its first frame is on screen: loading the
+// mixer library holds up the system's loader and every new thread while it runs.
+void openOutputDeferred();
+void startDeferredOpen();
 // Stops every buffer and closes the output. Buffers may outlive it; they no longer sound.
 void closeOutput();
 OutputInfo outputInfo();

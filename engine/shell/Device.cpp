@@ -8,6 +8,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
+#include "platform/Audio.h"
 
 namespace brindle {
 
@@ -49,6 +50,7 @@ void renderFrame() {
     debugTextDraw();
     device->endScene();
     device->present();
+    platform::audio::startDeferredOpen();  // the first frame is on screen: the output may open
     debugTextReset();
 }
 

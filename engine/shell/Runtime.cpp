@@ -65,7 +65,9 @@ bool initRuntime(const RuntimeDesc& desc) {
 
     createInputManager(mainWindow);
     debugTextInit();
-    platform::audio::openOutput();  // silent, and said so once, without a device
+    // Silent, and said so once, without a device. Opened once the first frame is on screen
+    // (renderFrame), or sooner when something plays.
+    platform::audio::openOutputDeferred();
     runtime.servicesUp = true;
 
     // The sheet has been decoding since the platform came up; the engine needs it now.

@@ -54,9 +54,13 @@ struct Output {
     int channelCount = 0;
     std::set<SoundBuffer::State*> buffers;
     bool toldSilent = false;
-    // While the fallback to the dummy driver runs on its own thread (see openOutput); the
-    // calls that report or use the output's state wait for it on settled.
+    // While the fallback to the dummy driver or a deferred open runs on its own thread (see
+    // openOutput, openOutputDeferred); the calls that report or use the output's state wait
+    // for it on settled.
     bool fallingBack = false;
+    // A deferred open waits for go (startDeferredOpen, or a call that needs the output);
+    // cancelled when the output is closed before it began.
+    bool deferred = false, go = false, cancelled = false;
     std::condition_variable settled;
 };
 
@@ -65,10 +69,15 @@ Output& output() {
     return o;
 }
 
-// The output's lock, taken once no fallback is under way.
+// The output's lock, taken once no fallback or deferred open is under way; a deferred open
+// that has not begun begins now, as its caller needs the output.
 std::unique_lock<std::mutex> lockSettled() {
     Output& o = output();
     std::unique_lock<std::mutex> lock(o.mutex);
+    if (o.deferred && !o.go) {
+        o.go = true;
+        o.settled.notify_all();
+    }
     o.settled.wait(lock, [&o] { return !o.fallingBack; });
     return lock;
 }
@@ -233,16 +242,11 @@ std::string requestedDriver() {
     return hint && *hint ? hint : "default";
 }
 
-}  // namespace
 
-OutputState openOutput() {
-    // The mixer's load is waited for before the output's lock is taken, so that buffers can
-    // be made meanwhile.
-    std::string loadError;
-    const mixer::Functions* mix = mixer::functions(&loadError);
-    std::unique_lock<std::mutex> lock = lockSettled();
+// The open itself, with output().mutex held and the mixer's load done; falls back to the
+// dummy driver on a thread of its own when inline is false, else right here.
+OutputState openLocked(const mixer::Functions* mix, std::string loadError, bool inline_) {
     Output& o = output();
-    if (o.state != OutputState::Closed) return o.state;
     if (!mix) {
         settle(false, std::move(loadError));
         return o.state;
@@ -266,7 +270,8 @@ OutputState openOutput() {
     // An SDL thread, not a std::thread: SDL frees its per-thread error text when its own
     // threads end.
     auto* job = new Fallback{initialised, std::move(message)};
-    if (SDL_Thread* thread = SDL_CreateThread(runFallback, "audio fallback", job)) {
+    SDL_Thread* thread = inline_ ? nullptr : SDL_CreateThread(runFallback, "audio fallback", job);
+    if (thread) {
         o.fallingBack = true;
         SDL_DetachThread(thread);
     } else {
@@ -276,7 +281,77 @@ OutputState openOutput() {
     return OutputState::Silent;
 }
 
+// The deferred open's thread: waits for its go, loads the mixer outside the lock, opens.
+int SDLCALL runDeferredOpen(void*) {
+    Output& o = output();
+    {
+        std::unique_lock<std::mutex> lock(o.mutex);
+        o.settled.wait(lock, [&o] { return o.go; });
+        if (o.cancelled) {
+            o.deferred = o.go = o.cancelled = false;
+            o.fallingBack = false;
+            o.settled.notify_all();
+            return 0;
+        }
+    }
+    std::string loadError;
+    const mixer::Functions* mix = mixer::functions(&loadError);
+    std::lock_guard<std::mutex> lock(o.mutex);
+    openLocked(mix, std::move(loadError), true);
+    o.deferred = o.go = false;
+    o.fallingBack = false;
+    o.settled.notify_all();
+    return 0;
+}
+
+}  // namespace
+
+OutputState openOutput() {
+    // The mixer's load is waited for before the output's lock is taken, so that buffers can
+    // be made meanwhile.
+    std::string loadError;
+    const mixer::Functions* mix = mixer::functions(&loadError);
+    std::unique_lock<std::mutex> lock = lockSettled();
+    Output& o = output();
+    if (o.state != OutputState::Closed) return o.state;
+    return openLocked(mix, std::move(loadError), false);
+}
+
+void openOutputDeferred() {
+    std::unique_lock<std::mutex> lock = lockSettled();
+    Output& o = output();
+    if (o.state != OutputState::Closed) return;
+    o.deferred = true;
+    o.go = o.cancelled = false;
+    o.fallingBack = true;  // every call that needs the output waits, and so gives the go
+    // An SDL thread, as the fallback's: it calls into SDL.
+    if (SDL_Thread* thread = SDL_CreateThread(runDeferredOpen, "audio open", nullptr)) {
+        SDL_DetachThread(thread);
+        return;
+    }
+    o.deferred = o.fallingBack = false;
+    lock.unlock();
+    openOutput();
+}
+
+void startDeferredOpen() {
+    Output& o = output();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (!o.deferred || o.go) return;
+    o.go = true;
+    o.settled.notify_all();
+}
+
 void closeOutput() {
+    {
+        // A deferred open that has not begun is called off rather than run to be closed.
+        Output& o = output();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (o.deferred && !o.go) {
+            o.cancelled = o.go = true;
+            o.settled.notify_all();
+        }
+    }
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
     if (o.mixerOpen) {

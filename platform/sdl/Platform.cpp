@@ -87,12 +87,6 @@ std::unique_ptr<Window> Window::create(const char* title, int width, int height,
         if (error) *error = std::string("cannot create the window: ") + SDL_GetError();
         return nullptr;
     }
-    // The sound mixer loads beside the device, the input and the default sheet; the output's
-    // opening waits for it. Not sooner: while dlopen maps and relocates, the loader's locks
-    // hold up every other dlopen (SDL_Init's libudev) and every thread's start (start-up's
-    // picture decoders, made just before the window), so a load begun in startUp cost the
-    // first frame more than linking the mixer did.
-    audio::mixer::startLoading();
     return std::unique_ptr<Window>(new Window(w));
 }
 

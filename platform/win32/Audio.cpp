@@ -133,6 +133,10 @@ void releaseDeviceBuffer(SoundBuffer::State& s) {
 
 }  // namespace
 
+// DirectSound opens in a moment: nothing to defer.
+void openOutputDeferred() { openOutput(); }
+void startDeferredOpen() {}
+
 OutputState openOutput() {
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
