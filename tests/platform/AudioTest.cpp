@@ -109,3 +109,41 @@ TEST(AudioOutputDeathTest, UnusableDriverFallsBackSilentAndSaysSoOnce) {
         "^audio: cannot open the default output device \\(driver \"nosuchdriver\"\\): [^\n]+; "
         "the game runs silent\n$");
 }
+
+// The open start-up asks for: nothing happens until the go or the first call that needs the
+// output, which then sees it settled; an output closed before its open began never opens.
+TEST(AudioOutputDeathTest, ADeferredOpenClosedBeforeItBeganNeverOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            platform::audio::openOutputDeferred();
+            platform::audio::closeOutput();
+            std::exit(platform::audio::outputInfo().state == platform::audio::OutputState::Closed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");  // the dummy driver, once opened, would say so
+}
+
+TEST(AudioOutputDeathTest, ADeferredOpenSettlesForItsFirstUseOrItsGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            using platform::audio::OutputState;
+            platform::audio::openOutputDeferred();
+            const auto first = platform::audio::outputInfo();  // waits for the open it sets off
+            platform::audio::closeOutput();
+            platform::audio::openOutputDeferred();
+            platform::audio::startDeferredOpen();
+            auto buffer = SoundBuffer::create(pcm(1, 44100, 16), 200, nullptr);
+            buffer->play(false);  // waits for the open under way, then plays
+            const auto second = platform::audio::outputInfo();
+            buffer.reset();
+            platform::audio::closeOutput();
+            std::exit(first.state == OutputState::Silent && first.driver == "dummy" &&
+                              second.state == OutputState::Silent
+                          ? 0
+                          : 1);
+        },
+        testing::ExitedWithCode(0), "^audio: SDL's dummy audio driver plays to no device; the game runs silent\n$");
+}
