@@ -30,6 +30,8 @@
 namespace platform::memory {
 namespace {
 
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+
 constexpr std::size_t kLarge = std::size_t{1} << 20;  // from here on, a block of its own
 constexpr std::size_t kStep = std::size_t{2} << 20;   // a huge page
 // The block's size sits in front of what the caller gets, which keeps SDL's 64-byte
@@ -37,8 +39,6 @@ constexpr std::size_t kStep = std::size_t{2} << 20;   // a huge page
 constexpr std::size_t kHeader = 64;
 constexpr std::size_t kKeptBlocks = 8;
 constexpr std::size_t kKeptBytes = std::size_t{48} << 20;
-
-#if MIMOSA_LARGE_BLOCKS_MAPPED
 
 struct Blocks {
     std::mutex mutex;

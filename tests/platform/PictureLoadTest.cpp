@@ -140,10 +140,13 @@ TEST(PictureLoad, TexelsMatchSdlsConversionForEveryStoredKind) {
         for (const std::string& name : names) {
             SCOPED_TRACE(name + (prefetched ? ", prefetched" : ""));
             const std::string path = (dir / name).string();
-            if (prefetched) platform::gfx::prefetchPicture(path);
             std::vector<uint32_t> expected;
             int w = 0, h = 0;
             ASSERT_TRUE(platform::image::load(path, &expected, &w, &h, &error)) << error;
+            // Started only now: SDL shares pixel formats between threads under a lock of its
+            // own that the thread sanitizer cannot see, so the test keeps its own SDL calls
+            // apart from the decoding thread's.
+            if (prefetched) platform::gfx::prefetchPicture(path);
             platform::gfx::ImageInfo info;
             std::string reason;
             auto texture = brindle::device->loadTexture(path, &info, &reason);
