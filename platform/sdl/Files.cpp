@@ -33,21 +33,27 @@ std::string userDataFolder(const std::string& app, std::string* error) {
 
 namespace {
 
+// Every byte to fd, through interrupted and partial writes: 0, or the errno of the write
+// that failed.
+int writeAll(int fd, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        written += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 // A device or a pipe (/dev/stdout, /dev/full) is written where it is, with every write and the
 // close checked: renaming over it would put a plain file in its place.
 bool writeInPlace(const std::string& path, const std::string& bytes, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return fail(error, "cannot write", path, errno);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            return fail(error, "cannot write", path, code);
-        }
-        written += static_cast<size_t>(n);
+    if (const int code = writeAll(fd, bytes)) {
+        ::close(fd);
+        return fail(error, "cannot write", path, code);
     }
     if (::close(fd) != 0) return fail(error, "cannot write", path, errno);
     return true;
@@ -79,17 +85,10 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
     const std::string temporary = target.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail(error, "cannot write", path, errno);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return fail(error, "cannot write", path, code);
-        }
-        written += static_cast<size_t>(n);
+    if (const int code = writeAll(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(error, "cannot write", path, code);
     }
     // The data must be on the disk before the name points at it, or a crash after the rename
     // could leave an empty file under the old name.
