@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/GameDump.h"
+#include "support/FileBytes.h"
 #include "support/Process.h"
 
 namespace {
@@ -18,11 +19,6 @@ using e2e::json;
 
 const std::string kGame = "--seed 1 --frame-ms 50 --frames 440 --press 5:space --press 8:space";
 constexpr int kResult = 440;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Result {
     int catchCount, best;
@@ -53,7 +49,7 @@ TEST(BestScoreGame, TheCountIsKeptAndShownAgainAfterARestart) {
     ASSERT_EQ(first.status, 0) << first.output;
     const Result a = result(first);
     EXPECT_EQ(a.best, a.catchCount) << "the first game is the best so far";
-    EXPECT_EQ(readAll(file), std::to_string(a.catchCount) + "\n");
+    EXPECT_EQ(testing_support::readFile(file), std::to_string(a.catchCount) + "\n");
     EXPECT_EQ(lines(first.output, "best score:"), 1) << first.output;  // none yet
 
     // A later run reads it back; the same count is no new record and leaves the file alone.
@@ -69,7 +65,7 @@ TEST(BestScoreGame, TheCountIsKeptAndShownAgainAfterARestart) {
     const auto third = e2e::runCapture(kGame, {kResult}, {}, home);
     ASSERT_EQ(third.status, 0) << third.output;
     EXPECT_EQ(result(third).best, 50);
-    EXPECT_EQ(readAll(file), "50\n");
+    EXPECT_EQ(testing_support::readFile(file), "50\n");
     std::filesystem::remove_all(home);
 }
 
@@ -85,7 +81,7 @@ TEST(BestScoreGame, ACorruptFileIsSaidOnceAndReplacedByTheNextResult) {
     EXPECT_EQ(r.best, r.catchCount);
     EXPECT_EQ(lines(run.output, "best score:"), 1) << run.output;
     EXPECT_NE(run.output.find(file), std::string::npos) << "the message names the file:\n" << run.output;
-    EXPECT_EQ(readAll(file), std::to_string(r.catchCount) + "\n");
+    EXPECT_EQ(testing_support::readFile(file), std::to_string(r.catchCount) + "\n");
     std::filesystem::remove_all(home);
 }
 

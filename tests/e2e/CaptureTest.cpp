@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Image.h"
+#include "support/FileBytes.h"
 #include "support/Process.h"
 
 namespace {
@@ -177,19 +178,10 @@ std::string stageData(const std::string& broken, const std::function<void(const 
     return data.string();
 }
 
-std::string bytesOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(Capture, BrokenPicturesAreNamedWithWhatIsWrong) {
     namespace fs = std::filesystem;
     const fs::path built = std::string(MIMOSA_DATA) + "/texture";
-    const std::string sheet = bytesOf(built / "default.png"), title = bytesOf(built / "bg/title.jpg");
+    const std::string sheet = testing_support::readFile(built / "default.png"), title = testing_support::readFile(built / "bg/title.jpg");
     struct Case {
         const char* what;
         std::string file;
@@ -197,16 +189,16 @@ TEST(Capture, BrokenPicturesAreNamedWithWhatIsWrong) {
         int status;
         std::string says;
     } cases[] = {
-        {"an empty sheet", "texture/default.png", [](const fs::path& p) { writeBytes(p, ""); }, 3,
+        {"an empty sheet", "texture/default.png", [](const fs::path& p) { testing_support::writeFile(p, ""); }, 3,
          "texture: cannot load \"texture/default.png\": empty file"},
         {"a folder for the sheet", "texture/default.png", [](const fs::path& p) { fs::create_directory(p); }, 3,
          "texture: cannot load \"texture/default.png\": is a folder"},
         {"a link to itself", "texture/default.png", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, 3,
          "texture: cannot load \"texture/default.png\": Too many levels of symbolic links"},
-        {"half a sheet", "texture/default.png", [&](const fs::path& p) { writeBytes(p, sheet.substr(0, sheet.size() / 2)); },
+        {"half a sheet", "texture/default.png", [&](const fs::path& p) { testing_support::writeFile(p, sheet.substr(0, sheet.size() / 2)); },
          3, "texture: cannot load \"texture/default.png\": the picture is incomplete: the file ends early ("},
         {"half a background", "texture/bg/title.jpg",
-         [&](const fs::path& p) { writeBytes(p, title.substr(0, title.size() / 2)); }, 0,
+         [&](const fs::path& p) { testing_support::writeFile(p, title.substr(0, title.size() / 2)); }, 0,
          "texture: \"texture/bg/title.jpg\": the picture is incomplete: the file ends early; the game goes on "
          "with what was read"},
     };

@@ -8,19 +8,13 @@
 #include <sstream>
 
 #include "platform/Image.h"
+#include "support/FileBytes.h"
 #include "support/Process.h"
 
 namespace {
 
 bool installed(const char* tool) {
     return testing_support::runCommand(std::string("command -v ") + tool + " >/dev/null").status == 0;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Twice: on the server's usual fonts (with xfonts-base, SDL's own dialog shows) and on its
@@ -38,7 +32,7 @@ TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
         const auto r = testing_support::runCommand("timeout -k 5 150 xvfb-run -a -s \"-screen 0 1024x768x24" +
                                                    std::string(c.fonts) + "\" bash " + script + " " + MIMOSA_RUSH +
                                                    " " + out);
-        const std::string log = readAll(out + "/game.log");
+        const std::string log = testing_support::readFile(out + "/game.log");
         ASSERT_EQ(r.status, 0) << c.fonts << "\n" << r.output << log;
         EXPECT_NE(r.output.find("dialog 0x"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("status 3"), std::string::npos) << r.output << log;

@@ -16,21 +16,12 @@
 
 #include "game/RompBestScore.h"
 #include "platform/Files.h"
+#include "support/FileBytes.h"
 #include "support/Process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 int lineCount(const std::string& text) {
     int n = 0;
@@ -100,7 +91,7 @@ TEST_F(BestScoreTest, TheFileLivesInXdgDataHomeElseInHomeLocalShare) {
 TEST_F(BestScoreTest, SaveThenLoadAndTheFolderIsMadeOnTheWay) {
     ASSERT_FALSE(fs::exists(home_ + "/mimosa-rush"));
     ASSERT_TRUE(romp::saveBestScore(12));
-    EXPECT_EQ(readAll(file()), "12\n");
+    EXPECT_EQ(testing_support::readFile(file()), "12\n");
     EXPECT_FALSE(fs::exists(file() + ".tmp"));
     testing::internal::CaptureStderr();
     const auto loaded = romp::loadBestScore();
@@ -117,10 +108,10 @@ TEST_F(BestScoreTest, ABrokenFileIsNoScoreWithOneLineNamingIt) {
         void (*make)(const std::string& path);
     } cases[] = {
         {"missing", [](const std::string&) {}},
-        {"empty", [](const std::string& p) { writeAll(p, ""); }},
-        {"corrupt", [](const std::string& p) { writeAll(p, "\x01\xffgarbage"); }},
-        {"too large a number", [](const std::string& p) { writeAll(p, "4000000000\n"); }},
-        {"long", [](const std::string& p) { writeAll(p, std::string(100000, '7')); }},
+        {"empty", [](const std::string& p) { testing_support::writeFile(p, ""); }},
+        {"corrupt", [](const std::string& p) { testing_support::writeFile(p, "\x01\xffgarbage"); }},
+        {"too large a number", [](const std::string& p) { testing_support::writeFile(p, "4000000000\n"); }},
+        {"long", [](const std::string& p) { testing_support::writeFile(p, std::string(100000, '7')); }},
         {"a folder", [](const std::string& p) { fs::create_directories(p); }},
     };
     for (const Case& c : cases) {
@@ -141,7 +132,7 @@ TEST_F(BestScoreTest, ABrokenFileIsNoScoreWithOneLineNamingIt) {
 
 TEST_F(BestScoreTest, AnUnreadableFileIsNoScore) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    writeAll(file(), "9\n");
+    testing_support::writeFile(file(), "9\n");
     fs::permissions(file(), fs::perms::none);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(romp::loadBestScore().has_value());
@@ -172,7 +163,7 @@ TEST_F(BestScoreTest, ASaveKilledMidwayLeavesTheOldBestWhole) {
         ASSERT_TRUE(WIFSIGNALED(status));
         // The temporary file still there means the kill came before its rename.
         if (fs::exists(temporary)) ++killedMidSave;
-        const std::string kept = readAll(file());
+        const std::string kept = testing_support::readFile(file());
         const std::set<std::string> whole = {"4\n", "9\n", "11\n"};
         ASSERT_TRUE(whole.count(kept)) << "round " << rounds << ": best.txt holds \"" << kept << '"';
         testing::internal::CaptureStderr();

@@ -13,21 +13,13 @@
 
 #include "engine/shell/Device.h"
 #include "platform/Image.h"
+#include "support/FileBytes.h"
 #include "support/Process.h"
 #include "support/Support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 TEST(PictureLoad, ReasonsAndWarningsTable) {
     testing_support::HeadlessEngine engine;
@@ -38,13 +30,13 @@ TEST(PictureLoad, ReasonsAndWarningsTable) {
     std::string error;
     ASSERT_TRUE(platform::image::savePng((dir / "whole.png").string(), px.data(), 96, 64, &error)) << error;
     ASSERT_TRUE(platform::image::saveJpeg((dir / "whole.jpg").string(), px.data(), 96, 64, 90, &error)) << error;
-    const std::string png = bytesOf(dir / "whole.png"), jpg = bytesOf(dir / "whole.jpg");
-    writeBytes(dir / "half.png", png.substr(0, png.size() / 2));
-    writeBytes(dir / "no-end.png", png.substr(0, png.size() - 12));  // all but the IEND chunk
-    writeBytes(dir / "half.jpg", jpg.substr(0, jpg.size() / 2));
-    writeBytes(dir / "empty.png", "");
-    writeBytes(dir / "text.png", "not a picture at all");
-    writeBytes(dir / "plain", "x");
+    const std::string png = testing_support::readFile(dir / "whole.png"), jpg = testing_support::readFile(dir / "whole.jpg");
+    testing_support::writeFile(dir / "half.png", png.substr(0, png.size() / 2));
+    testing_support::writeFile(dir / "no-end.png", png.substr(0, png.size() - 12));  // all but the IEND chunk
+    testing_support::writeFile(dir / "half.jpg", jpg.substr(0, jpg.size() / 2));
+    testing_support::writeFile(dir / "empty.png", "");
+    testing_support::writeFile(dir / "text.png", "not a picture at all");
+    testing_support::writeFile(dir / "plain", "x");
     fs::create_directory(dir / "folder.png");
     fs::create_symlink("loop.png", dir / "loop.png");
 
@@ -176,7 +168,7 @@ TEST(PictureLoad, TexelsMatchSdlsConversionForEveryStoredKind) {
 TEST(PictureLoad, APrefetchGivesTheSameReasonsAndOneNobodyTakesIsDropped) {
     testing_support::HeadlessEngine engine;
     const fs::path dir = testing_support::makeTempDir("picture-prefetch");
-    writeBytes(dir / "text.png", "not a picture at all");
+    testing_support::writeFile(dir / "text.png", "not a picture at all");
     for (const char* name : {"missing.png", "text.png"}) {
         SCOPED_TRACE(name);
         const std::string path = (dir / name).string();
