@@ -56,13 +56,10 @@ SDL_RWops* memoryWriter(std::vector<unsigned char>* out) {
     return rw;
 }
 
-bool save(const std::string& path, const uint32_t* argb, int width, int height,
-          int (*encode)(SDL_Surface*, SDL_RWops*, int quality), int quality, std::string* error) {
-    SDL_Surface* s = wrap(argb, width, height);
-    if (!s) {
-        if (error) *error = "cannot write " + path + ": " + SDL_GetError();
-        return false;
-    }
+using Encoder = int (*)(SDL_Surface*, SDL_RWops*, int quality);
+
+// Encodes the surface (and frees it) in memory, then writes the file in one checked step.
+bool encodeAndWrite(const std::string& path, SDL_Surface* s, Encoder encode, int quality, std::string* error) {
     std::vector<unsigned char> bytes;
     SDL_RWops* rw = memoryWriter(&bytes);
     const bool encoded = rw && encode(s, rw, quality) == 0;
@@ -72,6 +69,16 @@ bool save(const std::string& path, const uint32_t* argb, int width, int height,
         return false;
     }
     return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+bool save(const std::string& path, const uint32_t* argb, int width, int height, Encoder encode, int quality,
+          std::string* error) {
+    SDL_Surface* s = wrap(argb, width, height);
+    if (!s) {
+        if (error) *error = "cannot write " + path + ": " + SDL_GetError();
+        return false;
+    }
+    return encodeAndWrite(path, s, encode, quality, error);
 }
 
 // An 8-bit copy with a palette of the picture's colours, alpha included; null when it has
@@ -201,16 +208,7 @@ bool savePng(const std::string& path, const uint32_t* argb, int width, int heigh
     // A picture of 256 colours or fewer is stored with a palette: the same texels once loaded,
     // in a quarter of the bytes to inflate (a sheet of a few cells is megabytes of zeros).
     SDL_Surface* indexed = width > 0 && height > 0 ? indexedCopy(argb, width, height) : nullptr;
-    if (!indexed) return save(path, argb, width, height, encode, 0, error);
-    std::vector<unsigned char> bytes;
-    SDL_RWops* rw = memoryWriter(&bytes);
-    const bool encoded = rw && encode(indexed, rw, 0) == 0;
-    SDL_FreeSurface(indexed);
-    if (!encoded) {
-        if (error) *error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
+    return indexed ? encodeAndWrite(path, indexed, encode, 0, error) : save(path, argb, width, height, encode, 0, error);
 }
 
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,
