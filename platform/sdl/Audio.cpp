@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
@@ -61,6 +62,8 @@ struct Output {
     // A deferred open waits for go (startDeferredOpen, or a call that needs the output);
     // cancelled when the output is closed before it began.
     bool deferred = false, go = false, cancelled = false;
+    // True from a deferred open until its go: lets the per-frame startDeferredOpen skip the lock.
+    std::atomic<bool> awaitingGo{false};
     std::condition_variable settled;
 };
 
@@ -69,15 +72,22 @@ Output& output() {
     return o;
 }
 
+// Needs output().mutex held. Lets a deferred open that has not begun begin, or calls it off.
+void giveGo(bool cancel) {
+    Output& o = output();
+    if (!o.deferred || o.go) return;
+    o.go = true;
+    o.cancelled = cancel;
+    o.awaitingGo.store(false);
+    o.settled.notify_all();
+}
+
 // The output's lock, taken once no fallback or deferred open is under way; a deferred open
 // that has not begun begins now, as its caller needs the output.
 std::unique_lock<std::mutex> lockSettled() {
     Output& o = output();
     std::unique_lock<std::mutex> lock(o.mutex);
-    if (o.deferred && !o.go) {
-        o.go = true;
-        o.settled.notify_all();
-    }
+    giveGo(false);
     o.settled.wait(lock, [&o] { return !o.fallingBack; });
     return lock;
 }
@@ -284,21 +294,17 @@ OutputState openLocked(const mixer::Functions* mix, std::string loadError, bool 
 // The deferred open's thread: waits for its go, loads the mixer outside the lock, opens.
 int SDLCALL runDeferredOpen(void*) {
     Output& o = output();
+    bool cancelled = false;
     {
         std::unique_lock<std::mutex> lock(o.mutex);
         o.settled.wait(lock, [&o] { return o.go; });
-        if (o.cancelled) {
-            o.deferred = o.go = o.cancelled = false;
-            o.fallingBack = false;
-            o.settled.notify_all();
-            return 0;
-        }
+        cancelled = o.cancelled;
     }
     std::string loadError;
-    const mixer::Functions* mix = mixer::functions(&loadError);
+    const mixer::Functions* mix = cancelled ? nullptr : mixer::functions(&loadError);
     std::lock_guard<std::mutex> lock(o.mutex);
-    openLocked(mix, std::move(loadError), true);
-    o.deferred = o.go = false;
+    if (!cancelled) openLocked(mix, std::move(loadError), true);
+    o.deferred = o.go = o.cancelled = false;
     o.fallingBack = false;
     o.settled.notify_all();
     return 0;
@@ -323,6 +329,7 @@ void openOutputDeferred() {
     if (o.state != OutputState::Closed) return;
     o.deferred = true;
     o.go = o.cancelled = false;
+    o.awaitingGo.store(true);
     o.fallingBack = true;  // every call that needs the output waits, and so gives the go
     // An SDL thread, as the fallback's: it calls into SDL.
     if (SDL_Thread* thread = SDL_CreateThread(runDeferredOpen, "audio open", nullptr)) {
@@ -330,27 +337,23 @@ void openOutputDeferred() {
         return;
     }
     o.deferred = o.fallingBack = false;
+    o.awaitingGo.store(false);
     lock.unlock();
     openOutput();
 }
 
 void startDeferredOpen() {
     Output& o = output();
+    if (!o.awaitingGo.load()) return;  // every frame after the first
     std::lock_guard<std::mutex> lock(o.mutex);
-    if (!o.deferred || o.go) return;
-    o.go = true;
-    o.settled.notify_all();
+    giveGo(false);
 }
 
 void closeOutput() {
     {
         // A deferred open that has not begun is called off rather than run to be closed.
-        Output& o = output();
-        std::lock_guard<std::mutex> lock(o.mutex);
-        if (o.deferred && !o.go) {
-            o.cancelled = o.go = true;
-            o.settled.notify_all();
-        }
+        std::lock_guard<std::mutex> lock(output().mutex);
+        giveGo(true);
     }
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
