@@ -862,33 +862,24 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
 // pass maxSide are refused before any storage is taken.
 Decoded decode(const std::string& path, int maxSide) {
     Decoded d;
-    SDL_Surface* loaded = image::detail::loadSurface(path, &d.error, &d.found.warning);
-    if (!loaded) {
-        d.found.warning.clear();
-        return d;
-    }
-    const int storageWidth = powerOfTwoAtLeast(loaded->w), storageHeight = powerOfTwoAtLeast(loaded->h);
-    if (storageWidth > maxSide || storageHeight > maxSide) {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(
+        image::detail::loadSurface(path, &d.error, &d.found.warning), SDL_FreeSurface);
+    const int storageWidth = loaded ? powerOfTwoAtLeast(loaded->w) : 0;
+    const int storageHeight = loaded ? powerOfTwoAtLeast(loaded->h) : 0;
+    if (loaded && (storageWidth > maxSide || storageHeight > maxSide))
         d.error = "the picture is " + std::to_string(loaded->w) + " x " + std::to_string(loaded->h) +
                   " pixels; its texture would be " + std::to_string(storageWidth) + " x " +
                   std::to_string(storageHeight) + ", larger than the renderer's limit of " +
                   std::to_string(maxSide) + " x " + std::to_string(maxSide);
-        d.found.warning.clear();
-        SDL_FreeSurface(loaded);
-        return d;
+    if (d.error.empty()) {
+        d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);
+        convertInto(loaded.get(), d.texels.data(), storageWidth, &d.error);
     }
-    d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);
-    if (!convertInto(loaded, d.texels.data(), storageWidth, &d.error)) {
-        d.texels = Texels();
-        d.found.warning.clear();
-        SDL_FreeSurface(loaded);
-        return d;
-    }
+    if (!d.error.empty()) return Decoded{ImageInfo{}, Texels(), std::move(d.error)};  // no sizes, no warning
     d.found.imageWidth = loaded->w;
     d.found.imageHeight = loaded->h;
     d.found.storageWidth = storageWidth;
     d.found.storageHeight = storageHeight;
-    SDL_FreeSurface(loaded);
     return d;
 }
 
