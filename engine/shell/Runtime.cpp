@@ -36,15 +36,17 @@ constexpr char kDefaultSheet[] = "texture/default.png";
 
 bool initRuntime(const RuntimeDesc& desc) {
     closeRuntime();
-    // Opening the font (mostly fontconfig loading its configuration, which needs nothing of
-    // the platform) runs beside the rest of start-up instead of inside the first label.
-    openPlatformFontInBackground();
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
         return false;
     }
     runtime.platformUp = true;
+    // Opening the font (mostly fontconfig loading its configuration) runs beside the rest of
+    // start-up instead of inside the first label. Not before the platform is up: without a
+    // display, SDL's message box forks, and a child forked while another thread holds an
+    // allocator lock can hang before it runs the dialog.
+    openPlatformFontInBackground();
     // The default sheet (and what the first scene shows) decode beside the window, the device
     // and the services; the sheet is taken, or its failure reported, before the engine starts.
     platform::gfx::prefetchPicture(kDefaultSheet);
