@@ -1,9 +1,10 @@
-// Large blocks: the pictures, surfaces and mip levels of a few megabytes each that start-up
-// and every scene change allocate. Fresh memory is paid for page by page on first touch, and
-// on a virtual machine a megabyte of it can cost a millisecond. The SDL backend maps blocks
-// of a megabyte or more on their own, asks the kernel for huge pages there, and keeps a few
-// freed blocks to hand out again without touching the kernel; smaller requests go to the C
-// library as before. routeLibraryAllocations() sends SDL's own allocations the same way.
+// Large blocks: the pictures, surfaces and mip levels of up to a few megabytes each that
+// start-up and every scene change allocate. Fresh memory is paid for page by page on first
+// touch, and on a virtual machine a megabyte of it can cost a millisecond. The SDL backend
+// maps blocks of a quarter megabyte or more on their own, asks the kernel for huge pages from
+// 2 MiB on, and keeps a few freed blocks to hand out again without touching the kernel;
+// smaller requests go to the C library as before. routeLibraryAllocations() sends SDL's own
+// allocations the same way.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,14 @@ void* allocateLarge(std::size_t bytes);
 // Takes back what allocateLarge gave, with the same byte count.
 void releaseLarge(void* block, std::size_t bytes) noexcept;
 
+// Faults in a block for an allocation of about this many bytes that is coming soon (on any
+// thread, through allocateLarge or the libraries), so that the thread that makes it does not
+// pay for the pages. A hint: nothing happens under the size of a large block, when the kept
+// blocks are full, or where the backend does not map blocks of its own.
+void prepareLarge(std::size_t bytes) noexcept;
+
 // Routes the libraries' allocations (SDL and what it loads pictures with) through the large
-// blocks above a megabyte. Called once, before the libraries allocate; later calls do nothing.
+// blocks from a quarter megabyte on. Called once, before the libraries allocate; later calls do nothing.
 void routeLibraryAllocations();
 
 // For the containers that hold texels: std::vector<uint32_t, LargeAllocator<uint32_t>>.

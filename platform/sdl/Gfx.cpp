@@ -5,8 +5,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "platform/Platform.h"
@@ -884,16 +886,34 @@ Decoded decode(const std::string& path, int maxSide) {
 }
 
 // Pictures being decoded ahead of their loadTexture, each on an SDL thread (SDL frees its
-// per-thread error text when its own threads end).
+// per-thread error text when its own threads end). A thread posts its picture, then faults in
+// the memory its texture will take, and is waited for once that is done too.
 struct Prefetch {
     std::string path;
-    SDL_Thread* thread = nullptr;
     Decoded decoded;
+};
+
+// A prefetch thread and what it signals with; outlives the job, which its taker owns.
+struct PrefetchThread {
+    SDL_Thread* thread = nullptr;
+    SDL_sem* decoded = nullptr;  // posted once the job's picture is there
+    std::atomic<bool> finished{false};
+    ~PrefetchThread() {
+        SDL_WaitThread(thread, nullptr);
+        SDL_DestroySemaphore(decoded);
+    }
+};
+
+struct PrefetchStart {
+    Prefetch* job;
+    PrefetchThread* thread;
 };
 
 struct Prefetches {
     std::mutex mutex;
-    std::vector<std::unique_ptr<Prefetch>> pending;
+    // Jobs not yet taken, each with its thread.
+    std::vector<std::pair<std::unique_ptr<Prefetch>, std::shared_ptr<PrefetchThread>>> pending;
+    std::vector<std::shared_ptr<PrefetchThread>> finishing;  // jobs taken, threads still running
 };
 
 Prefetches& prefetches() {
@@ -905,50 +925,80 @@ Prefetches& prefetches() {
 constexpr int kPrefetchMaxSide = 8192;
 
 int SDLCALL runPrefetch(void* data) {
-    auto* job = static_cast<Prefetch*>(data);
-    job->decoded = decode(job->path, kPrefetchMaxSide);
+    const PrefetchStart start = *static_cast<PrefetchStart*>(data);
+    delete static_cast<PrefetchStart*>(data);
+    start.job->decoded = decode(start.job->path, kPrefetchMaxSide);
+    // The software renderer's copy of level 0, one texel wider and taller (see Texture::level),
+    // plus SDL's alignment: its pages are faulted in here rather than on the render thread.
+    const ImageInfo found = start.job->decoded.found;
+    const bool decoded = start.job->decoded.error.empty();
+    SDL_SemPost(start.thread->decoded);  // from here on the job is its taker's
+    if (decoded)
+        memory::prepareLarge(static_cast<size_t>(found.storageWidth + 1) * (found.storageHeight + 1) * 4 + 256);
+    start.thread->finished = true;
     return 0;
 }
 
-// The prefetch of path, finished and no longer pending; null when there is none.
+// Waits for the threads of taken jobs that are done by now (under the lock).
+void joinFinished(Prefetches& p) {
+    std::erase_if(p.finishing, [](const std::shared_ptr<PrefetchThread>& t) { return t->finished.load(); });
+}
+
+// The prefetch of path, decoded and no longer pending; null when there is none.
 std::unique_ptr<Prefetch> takePrefetch(const std::string& path) {
     std::unique_ptr<Prefetch> job;
+    std::shared_ptr<PrefetchThread> thread;
     {
         Prefetches& p = prefetches();
         std::lock_guard<std::mutex> lock(p.mutex);
         auto it = std::find_if(p.pending.begin(), p.pending.end(),
-                               [&](const std::unique_ptr<Prefetch>& j) { return j->path == path; });
+                               [&](const auto& j) { return j.first->path == path; });
         if (it == p.pending.end()) return nullptr;
-        job = std::move(*it);
+        job = std::move(it->first);
+        thread = it->second;
         p.pending.erase(it);
+        joinFinished(p);
+        p.finishing.push_back(thread);
     }
-    SDL_WaitThread(job->thread, nullptr);
+    SDL_SemWait(thread->decoded);
     return job;
 }
 
 }  // namespace
 
 void prefetchPicture(const std::string& path) {
-    auto job = std::make_unique<Prefetch>();
-    job->path = path;
     Prefetches& p = prefetches();
     std::lock_guard<std::mutex> lock(p.mutex);
     for (const auto& j : p.pending)
-        if (j->path == path) return;
-    job->thread = SDL_CreateThread(runPrefetch, "picture", job.get());
-    if (job->thread) p.pending.push_back(std::move(job));  // otherwise loaded when asked for
+        if (j.first->path == path) return;
+    auto job = std::make_unique<Prefetch>();
+    job->path = path;
+    auto thread = std::make_shared<PrefetchThread>();
+    thread->decoded = SDL_CreateSemaphore(0);
+    if (!thread->decoded) return;  // loaded when asked for
+    auto* start = new PrefetchStart{job.get(), thread.get()};
+    thread->thread = SDL_CreateThread(runPrefetch, "picture", start);
+    if (!thread->thread) {
+        delete start;
+        return;
+    }
+    p.pending.emplace_back(std::move(job), std::move(thread));
 }
 
 namespace detail {
 
 void dropPrefetches() {
-    std::vector<std::unique_ptr<Prefetch>> jobs;
+    std::vector<std::pair<std::unique_ptr<Prefetch>, std::shared_ptr<PrefetchThread>>> jobs;
+    std::vector<std::shared_ptr<PrefetchThread>> threads;
     {
         Prefetches& p = prefetches();
         std::lock_guard<std::mutex> lock(p.mutex);
         jobs.swap(p.pending);
+        threads.swap(p.finishing);
     }
-    for (const auto& job : jobs) SDL_WaitThread(job->thread, nullptr);
+    // Each thread is waited for as the last hold on it goes; jobs go after their threads.
+    threads.clear();
+    for (auto& [job, thread] : jobs) thread.reset();
 }
 
 }  // namespace detail

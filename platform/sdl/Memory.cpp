@@ -1,8 +1,9 @@
-// Large blocks on Linux: each block of a megabyte or more is a mapping of its own, in whole
-// 2 MiB steps and aligned to them, so that the kernel can back it with transparent huge
-// pages (one fault clears 2 MiB instead of 512 faults clearing 4 KiB each). A few freed
-// blocks are kept and handed out again already faulted in. Under the sanitizers everything
-// stays with the C library, so that their checks still see every block.
+// Large blocks on Linux: each block of a quarter megabyte or more is a mapping of its own,
+// aligned to 2 MiB and, from 2 MiB on, in whole 2 MiB steps, so that the kernel can back it
+// with transparent huge pages (one fault clears 2 MiB instead of 512 faults clearing 4 KiB
+// each). A few freed blocks are kept and handed out again already faulted in, and a block
+// can be faulted in ahead of its use (prepareLarge). Under the sanitizers everything stays
+// with the C library, so that their checks still see every block.
 #include "platform/Memory.h"
 
 #include <SDL.h>
@@ -32,13 +33,14 @@ namespace {
 
 #if MIMOSA_LARGE_BLOCKS_MAPPED
 
-constexpr std::size_t kLarge = std::size_t{1} << 20;  // from here on, a block of its own
-constexpr std::size_t kStep = std::size_t{2} << 20;   // a huge page
+constexpr std::size_t kLarge = std::size_t{256} << 10;  // from here on, a block of its own
+constexpr std::size_t kStep = std::size_t{2} << 20;     // a huge page, and every block's alignment
+constexpr std::size_t kFine = kLarge;                   // the step of blocks under a huge page
 // The block's size sits in front of what the caller gets, which keeps SDL's 64-byte
 // alignment; the offset also tells a block of ours from the C library's at a glance.
 constexpr std::size_t kHeader = 64;
-constexpr std::size_t kKeptBlocks = 8;
-constexpr std::size_t kKeptBytes = std::size_t{48} << 20;
+constexpr std::size_t kKeptBlocks = 16;
+constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
 
 struct Blocks {
     std::mutex mutex;
@@ -67,14 +69,30 @@ char* mapSpan(std::size_t span) {
     if (aligned > first) munmap(raw, aligned - first);
     const std::uintptr_t end = first + span + kStep;
     if (end > aligned + span) munmap(reinterpret_cast<void*>(aligned + span), end - (aligned + span));
-    madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);  // a hint: 4 KiB pages otherwise
+    if (span >= kStep) madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);  // a hint: 4 KiB pages otherwise
     return reinterpret_cast<char*>(aligned);
+}
+
+// The mapping a block of bytes takes, its header included; zero when no mapping can hold it.
+std::size_t spanFor(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(-1) - kHeader - kStep) return 0;
+    const std::size_t need = bytes + kHeader;
+    const std::size_t step = need >= kStep ? kStep : kFine;
+    return (need + step - 1) / step * step;
+}
+
+// Keeps a block that nobody holds, for take() to hand out again; false when the cache is full.
+bool keep(Blocks& b, char* start, std::size_t span) {
+    if (b.kept.size() >= kKeptBlocks || b.keptBytes + span > kKeptBytes) return false;
+    b.kept.push_back(start);
+    b.keptBytes += span;
+    return true;
 }
 
 // Null when the system has no memory left.
 void* take(std::size_t bytes, bool zeroed) {
-    if (bytes > static_cast<std::size_t>(-1) - kHeader - kStep) return nullptr;
-    const std::size_t span = (bytes + kHeader + kStep - 1) / kStep * kStep;
+    const std::size_t span = spanFor(bytes);
+    if (span == 0) return nullptr;
     Blocks& b = blocks();
     char* start = nullptr;
     {
@@ -120,11 +138,23 @@ void giveBack(void* p) {
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         b.live.erase(std::find(b.live.begin(), b.live.end(), start));
-        if (b.kept.size() < kKeptBlocks && b.keptBytes + span <= kKeptBytes) {
-            b.kept.push_back(start);
-            b.keptBytes += span;
-            return;
-        }
+        if (keep(b, start, span)) return;
+    }
+    munmap(start, span);
+}
+
+void prepare(std::size_t bytes) {
+    const std::size_t span = spanFor(bytes);
+    if (bytes < kLarge || span == 0) return;
+    char* start = mapSpan(span);
+    if (!start) return;
+    // Faulted in without writing (older kernels lack the call: zeros written instead).
+    if (madvise(start, span, MADV_POPULATE_WRITE) != 0) std::memset(start, 0, span);
+    std::memcpy(start, &span, sizeof span);
+    Blocks& b = blocks();
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (keep(b, start, span)) return;
     }
     munmap(start, span);
 }
@@ -186,6 +216,14 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
     (void)bytes;
 #endif
     std::free(block);
+}
+
+void prepareLarge(std::size_t bytes) noexcept {
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    prepare(bytes);
+#else
+    (void)bytes;
+#endif
 }
 
 void routeLibraryAllocations() {

@@ -1,6 +1,8 @@
-// Large blocks: zeroed whether fresh or handed out again, whole for their size, and safe to
-// take and give back from several threads at once.
+// Large blocks: zeroed whether fresh or handed out again, whole for their size, safe to take
+// and give back from several threads at once, and faulted in ahead when asked.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +54,38 @@ TEST(LargeBlocks, TexelContainersAcrossThreads) {
         });
     for (std::thread& th : threads) th.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// Page faults this thread has taken so far.
+long faultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Faults taken while writing one byte in every page of a new block of bytes.
+long faultsWritingANewBlock(size_t bytes) {
+    auto* p = static_cast<unsigned char*>(platform::memory::allocateLarge(bytes));
+    const long before = faultsSoFar();
+    for (size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+    const long taken = faultsSoFar() - before;
+    platform::memory::releaseLarge(p, bytes);
+    return taken;
+}
+
+TEST(LargeBlocks, APreparedBlockIsHandedOutFaultedIn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "blocks stay with the C library under the sanitizers";
+#endif
+    // The count is real: a fresh block faults.
+    EXPECT_GT(faultsWritingANewBlock(size_t{30} << 20), 0);
+    // Sizes whose blocks nothing else here keeps (a kept block would stand in for the prepared
+    // one): one under a huge page and one over several.
+    for (size_t bytes : {size_t{300000}, (size_t{11} << 20) + 100}) {
+        SCOPED_TRACE(bytes);
+        std::thread([bytes] { platform::memory::prepareLarge(bytes); }).join();
+        EXPECT_EQ(faultsWritingANewBlock(bytes), 0);
+    }
 }
 
 }  // namespace
