@@ -10,7 +10,7 @@
 
 namespace assetgen {
 
-inline constexpr int kSampleRate = 22050;
+inline constexpr int kSampleRate = 44100;
 
 struct Track {
     std::vector<float> samples;

@@ -1,6 +1,6 @@
 // The two looping tunes. Tempos are chosen so a beat is a whole number of samples (105 bpm =
-// 12,600, 147 bpm = 9,000 at 22,050 Hz), so bar lines fall on exact samples and the loop length
-// is exact; both are rendered circularly.
+// 25,200, 147 bpm = 18,000 at 44,100 Hz), so bar lines fall on exact samples and the loop
+// length is exact; both are rendered circularly.
 #include <sstream>
 #include <string>
 
@@ -37,7 +37,7 @@ const Chord C{48, {60, 64, 67}}, Am{45, {57, 60, 64}}, F{41, {57, 60, 65}}, G{43
 
 Track titleTune() {
     // Gentle: bell melody, arpeggiated plucks, round bass, soft kick and shaker. 8 bars.
-    const long spb = 12600;
+    const long spb = kSampleRate * 60 / 105;  // 25,200
     const Chord bars[8] = {C, Am, F, G, C, Am, F, G};
     Track t(static_cast<size_t>(spb) * 32, true);
     Rng rng(105);
@@ -64,7 +64,7 @@ Track titleTune() {
 Track playTune() {
     // Upbeat: lead in eighths, pumping octave bass, off-beat chord stabs, four-on-the-floor
     // kick with snare on two and four. 16 bars: an A part twice, then a B part.
-    const long spb = 9000;
+    const long spb = kSampleRate * 60 / 147;  // 18,000
     const Chord bars[16] = {C, G, Am, F, C, G, Am, F, F, G, Em, Am, F, G, C, C};
     Track t(static_cast<size_t>(spb) * 64, true);
     Rng rng(147);
