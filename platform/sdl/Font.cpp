@@ -8,9 +8,18 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <strings.h>
 
 namespace platform::font {
@@ -41,10 +50,157 @@ struct Candidate {
     bool coversLanguage = false;
 };
 
+// --- The remembered choice --------------------------------------------------------------
+// Loading fontconfig's configuration is most of opening the font (some 13 ms, parsing a few
+// dozen XML files, on every start). Its answer to the game's one request is kept in the
+// user's cache folder together with what it was worked out from: the environment fontconfig
+// reads, and the time stamp and size of every configuration file and folder, every font
+// folder and every file on the list. While none of those changed, the list is read back and
+// fontconfig is not loaded at all; anything that does not match sends the request to
+// fontconfig again, which remembers its new answer.
+
+constexpr char kChoiceHeader[] = "mimosa-rush font choice 1";
+
+// $XDG_CACHE_HOME/mimosa-rush/font-choice, else ~/.cache/...; empty when neither is known.
+std::string choicePath() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/') return std::string(cache) + "/mimosa-rush/font-choice";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/mimosa-rush/font-choice";
+    return {};
+}
+
+// The lines a remembered choice starts with when it answers this request in this environment.
+std::string choiceKey(const Request& request) {
+    std::string key = std::string(kChoiceHeader) + "\nrequest " + describe(request) + "\nfontconfig " +
+                      std::to_string(FcGetVersion()) + "\n";
+    for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME", "XDG_CACHE_HOME", "LANG", "LC_ALL", "LC_CTYPE"}) {
+        const char* value = std::getenv(name);
+        key += std::string("env ") + name + (value ? std::string("=") + value : std::string()) + "\n";
+    }
+    return key;
+}
+
+// "stamp SECONDS.NANOSECONDS SIZE PATH", or "stamp - - PATH" for a path that is not there.
+std::string stampLine(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return "stamp - - " + path;
+    return "stamp " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+           std::to_string(st.st_size) + " " + path;
+}
+
+// The list remembered for key, or nothing when there is none, it is damaged, or anything it
+// was worked out from has changed.
+std::vector<Candidate> rememberedChoice(const std::string& path, const std::string& key) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    if (text.compare(0, key.size(), key) != 0) return {};
+    std::istringstream lines(text.substr(key.size()));
+    std::vector<Candidate> out;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line == "end") return out;
+        if (line.rfind("stamp ", 0) == 0) {
+            // The path follows the third space.
+            size_t at = 0;
+            for (int field = 0; field < 3 && at != std::string::npos; ++field) at = line.find(' ', at + 1);
+            if (at == std::string::npos || stampLine(line.substr(at + 1)) != line) return {};
+        } else if (line.rfind("choice ", 0) == 0) {
+            // "choice INDEX COVERS FAMILY<tab>FILE"
+            std::istringstream fields(line.substr(7));
+            Candidate c;
+            int covers = 0;
+            if (!(fields >> c.index >> covers) || fields.get() != ' ') return {};
+            std::string rest;
+            std::getline(fields, rest);
+            const size_t tab = rest.find('\t');
+            if (tab == std::string::npos || tab + 1 == rest.size()) return {};
+            c.family = rest.substr(0, tab);
+            c.file = rest.substr(tab + 1);
+            c.coversLanguage = covers != 0;
+            out.push_back(std::move(c));
+        } else {
+            return {};
+        }
+    }
+    return {};  // cut short: no end line
+}
+
+// Keeps fontconfig's answer for the next start. A cache: when it cannot be written, the next
+// start asks fontconfig again.
+void rememberChoice(const std::string& path, const std::string& key, FcConfig* config,
+                    const std::vector<Candidate>& found) {
+    std::set<std::string> stamped;
+    std::string text = key;
+    bool usable = true;
+    auto stamp = [&](const std::string& p) {
+        if (p.empty() || !stamped.insert(p).second) return;
+        usable &= p.find('\n') == std::string::npos;
+        text += stampLine(p) + "\n";
+    };
+    auto stampAll = [&](FcStrList* list) {
+        if (!list) return;
+        while (FcChar8* p = FcStrListNext(list)) {
+            const std::string name = reinterpret_cast<const char*>(p);
+            stamp(name);
+            stamp(std::filesystem::path(name).parent_path().string());  // a file added beside it
+        }
+        FcStrListDone(list);
+    };
+    stampAll(FcConfigGetConfigFiles(config));
+    stampAll(FcConfigGetConfigDirs(config));
+    stampAll(FcConfigGetFontDirs(config));
+    // The user's own configuration, which fontconfig reads once it is there.
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string configHome = xdg && xdg[0] == '/' ? xdg : home ? std::string(home) + "/.config" : "";
+    if (!configHome.empty()) {
+        stamp(configHome + "/fontconfig");
+        stamp(configHome + "/fontconfig/fonts.conf");
+        stamp(configHome + "/fontconfig/conf.d");
+    }
+    if (home) {
+        stamp(std::string(home) + "/.fonts.conf");
+        stamp(std::string(home) + "/.fonts.conf.d");
+    }
+    for (const Candidate& c : found) stamp(c.file);
+    for (const Candidate& c : found) {
+        usable &= (c.family + c.file).find_first_of("\t\n") == std::string::npos;
+        text += "choice " + std::to_string(c.index) + " " + (c.coversLanguage ? "1" : "0") + " " + c.family +
+                "\t" + c.file + "\n";
+    }
+    text += "end\n";
+    if (!usable) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    // Written beside and renamed over, so that a reader sees the old list or the new one.
+    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            out.close();
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+}
+
 // Every outline face fontconfig offers for the request, best first. fontconfig treats the
 // outline wish as a preference only; a bitmap face cannot be drawn at a 260-pixel cell, so
-// the list is filtered here, as the Windows request admits TrueType faces only.
+// the list is filtered here, as the Windows request admits TrueType faces only. The list last
+// worked out is taken as it stands while nothing it came from has changed.
 std::vector<Candidate> candidates(const Request& request, std::string* why) {
+    const std::string path = choicePath(), key = choiceKey(request);
+    if (!path.empty()) {
+        std::vector<Candidate> remembered = rememberedChoice(path, key);
+        if (!remembered.empty()) return remembered;
+    }
     std::vector<Candidate> out;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
@@ -90,6 +246,7 @@ std::vector<Candidate> candidates(const Request& request, std::string* why) {
         FcFontSetDestroy(sorted);
     }
     if (out.empty()) *why = "fontconfig knows no outline font";
+    else if (!path.empty()) rememberChoice(path, key, config, out);
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     return out;

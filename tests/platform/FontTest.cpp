@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/Font.h"
 
@@ -113,4 +117,100 @@ TEST(Font, NoFontAtAllIsAnErrorNamingTheRequest) {
     EXPECT_EQ(font, nullptr);
     EXPECT_NE(error.find("\"メイリオ\", \"Meiryo\""), std::string::npos) << error;
     EXPECT_NE(error.find("lang=ja"), std::string::npos) << error;
+}
+
+namespace {
+
+// Points an environment variable somewhere else for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (old) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(FontChoice, RememberedUntilWhatItCameFromChanges) {
+    const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-choice-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    ScopedEnv cache("XDG_CACHE_HOME", home.string());
+    const auto file = home / "mimosa-rush" / "font-choice";
+    std::string error;
+
+    // fontconfig's answer, remembered.
+    auto chosen = Font::open(Request{}, &error);
+    ASSERT_NE(chosen, nullptr) << error;
+    const std::string remembered = readText(file);
+    const std::string choiceLine = "choice 0 1 " + chosen->family() + "\t" + chosen->file() + "\n";
+    ASSERT_NE(remembered.find(choiceLine), std::string::npos) << remembered;
+
+    // While nothing changed, the list is taken as it stands: a family written into it shows.
+    writeText(file, replaced(remembered, choiceLine, "choice 0 1 Remembered Family\t" + chosen->file() + "\n"));
+    auto again = Font::open(Request{}, &error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(again->family(), "Remembered Family");
+    EXPECT_EQ(again->file(), chosen->file());
+    EXPECT_EQ(again->textMetrics().tmAscent, chosen->textMetrics().tmAscent);
+
+    // Anything it came from that changed, and any damage, sends the request to fontconfig,
+    // which remembers its answer again.
+    const std::string edited = readText(file);
+    const size_t stamp = edited.find("stamp ");
+    ASSERT_NE(stamp, std::string::npos);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a changed time stamp", edited.substr(0, stamp) + "stamp 1.0 1" + edited.substr(edited.find(' ', stamp + 6))},
+        {"a folder that appeared", replaced(edited, "\nend\n", "\nstamp - - " + home.string() + "\nend\n")},
+        {"cut short", edited.substr(0, edited.size() - 4)},
+        {"an unknown line", replaced(edited, "\nend\n", "\nsomething else\nend\n")},
+        {"a choice without a file", replaced(edited, "Remembered Family\t" + chosen->file(), "Remembered Family")},
+        {"another version", replaced(edited, "font choice 1", "font choice 2")},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(file, c.text);
+        auto reopened = Font::open(Request{}, &error);
+        ASSERT_NE(reopened, nullptr) << error;
+        EXPECT_EQ(reopened->family(), chosen->family());
+        EXPECT_NE(readText(file).find(choiceLine), std::string::npos);
+    }
+
+    // Another fontconfig configuration is another question: here, one without fonts.
+    writeText(file, edited);
+    const auto config = home / "empty.conf";
+    writeText(config, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    {
+        ScopedEnv fontconfig("FONTCONFIG_FILE", config.string());
+        EXPECT_EQ(Font::open(Request{}, &error), nullptr);
+    }
+    std::filesystem::remove_all(home);
 }
