@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shell/Runtime.h"
 #include "platform/Clock.h"
 
 namespace brindle {
@@ -48,7 +49,7 @@ struct RunOptions {
     FrameHooks* hooks = nullptr;
     std::function<Scene*()> createFirstScene;
     std::optional<uint32_t> seed;
-    std::vector<std::string> firstTextures;  // see RuntimeDesc
+    FirstSceneNeeds firstNeeds;  // see RuntimeDesc
 };
 
 // The whole program: initRuntime, the frame loop until the window closes (or the hooks say

@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
 
     brindle::RunOptions options;
     options.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
-    options.firstTextures = romp::RompTitleScene::firstTextures();
+    options.firstNeeds = romp::RompTitleScene::firstNeeds();
     return brindle::runApplication(options);
 }

@@ -70,7 +70,7 @@ void BM_HeadlessGameSession(benchmark::State& state) {
         run.hooks = &hooks;
         run.seed = 1;
         run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
-        run.firstTextures = romp::RompTitleScene::firstTextures();
+        run.firstNeeds = romp::RompTitleScene::firstNeeds();
         const auto t0 = Clock::now();
         if (brindle::runApplication(run) != 0) state.SkipWithError("the game did not run");
         wholeSeconds += std::chrono::duration<double>(Clock::now() - t0).count();

@@ -13,13 +13,26 @@ namespace romp {
 
 using namespace brindle;
 
+namespace {
+
+// The labels the title shows from its first frame.
+constexpr char kTitleText[] = "ミモザ・ラッシュ！";
+constexpr char kPressSpaceText[] = "PRESS SPACE !!";
+constexpr const char* kGirlNumbers[3] = {"1", "4", "5"};
+
+}  // namespace
+
 RompTitleScene* RompTitleScene::create() {
     auto* scene = makeRegistered<RompTitleScene>();
     scene->init();
     return scene;
 }
 
-std::vector<std::string> RompTitleScene::firstTextures() { return {assets::kTitleBackground}; }
+FirstSceneNeeds RompTitleScene::firstNeeds() {
+    std::string text = std::string(kTitleText) + kPressSpaceText;
+    for (const char* number : kGirlNumbers) text += number;
+    return {{assets::kTitleBackground}, text};
+}
 
 void RompTitleScene::onEnter() {
     playMusic(assets::kTitleTune);
@@ -52,7 +65,7 @@ RompTitleLabelLayer* RompTitleLabelLayer::create() {
 }
 
 void RompTitleLabelLayer::onEnter() {
-    Label* title = Label::create("ミモザ・ラッシュ！", 1000.0f, 0.45f);
+    Label* title = Label::create(kTitleText, 1000.0f, 0.45f);
     setColor(*title, Colors::Pink);
     title->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(Vec2(0.55f, 0.55f), 0.5f),
                                                              ScaleTo::create(Vec2(0.45f, 0.45f), 0.5f)})),
@@ -97,7 +110,7 @@ void RompTitleSpriteLayer::onEnter() {
     a->position = Vec2(-230.0f, -200.0f);
     a->transformDirty = true;
     addChild(a);
-    addDigit(*a, "1");
+    addDigit(*a, kGirlNumbers[0]);
 
     Sprite* b = Sprite::create(assets::characterTexture(g.b));
     const float fb = assets::sheetScaleFactor(g.b);
@@ -107,7 +120,7 @@ void RompTitleSpriteLayer::onEnter() {
     b->position = Vec2(230.0f, 200.0f);
     b->transformDirty = true;
     addChild(b);
-    addDigit(*b, "4");
+    addDigit(*b, kGirlNumbers[1]);
 
     Sprite* c = Sprite::create(assets::characterTexture(g.c));
     const float fc = assets::sheetScaleFactor(g.c);
@@ -117,7 +130,7 @@ void RompTitleSpriteLayer::onEnter() {
     c->position = Vec2(0.0f, 0.0f);
     c->transformDirty = true;
     addChild(c, "5", 1);
-    addDigit(*c, "5");
+    addDigit(*c, kGirlNumbers[2]);
 }
 
 RompPressSpace* RompPressSpace::create() {
@@ -136,7 +149,7 @@ void RompPressSpace::onEnter() {
     size = Vec2(700.0f, 150.0f) * 0.7f;
     position = Vec2(0.0f, -150.0f);
     transformDirty = true;
-    Label* text = Label::create("PRESS SPACE !!", 1000.0f, 0.35f);
+    Label* text = Label::create(kPressSpaceText, 1000.0f, 0.35f);
     setColor(*text, Colors::Indigo);
     addChild(text);
     runAction(RepeatForever::create(Sequence::create({ScaleTo::create(Vec2(1.05f, 0.95f), 1.0f),

@@ -7,14 +7,16 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/shell/Runtime.h"
 
 namespace romp {
 
 class RompTitleScene : public brindle::Scene {
 public:
     static RompTitleScene* create();
-    // What the first frame shows, for start-up to decode beside the window: the room.
-    static std::vector<std::string> firstTextures();
+    // What the first frame shows, for start-up to make ready beside the window: the room and
+    // the labels' text (the girls are drawn at random when the scene starts).
+    static brindle::FirstSceneNeeds firstNeeds();
     void onEnter() override;
 };
 

@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
     run.hooks = &hooks;
     run.seed = 1;
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
-    run.firstTextures = romp::RompTitleScene::firstTextures();
+    run.firstNeeds = romp::RompTitleScene::firstNeeds();
     return brindle::runApplication(run);
 }

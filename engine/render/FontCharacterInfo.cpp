@@ -24,12 +24,21 @@ public:
     ~PlatformGlyphSource() override {
         if (opening_.valid()) opening_.wait();
     }
-    // Starts opening the font on a thread of its own; the first open() takes the result.
-    // fontconfig's configuration load is most of a label's first cost, and the start-up
-    // has other work (the device, the default sheet) to do meanwhile.
-    void openInBackground() {
+    // Starts opening the font on a thread of its own, which then renders the glyphs of
+    // text; the first open() takes the result. Opening the font and rendering the first
+    // labels' glyphs are most of their first cost, and the start-up has other work (the
+    // device, the default sheet) to do meanwhile.
+    void openInBackground(std::u16string text) {
         if (tried_ || opening_.valid()) return;
-        opening_ = std::async(std::launch::async, openFont);
+        opening_ = std::async(std::launch::async, [text = std::move(text)] {
+            Opened opened = openFont();
+            if (opened.font)
+                for (char16_t c : text) {
+                    auto& slot = opened.glyphs[c];
+                    if (!slot) slot = std::make_shared<const Glyph>(opened.font->glyph(c));
+                }
+            return opened;
+        });
     }
     bool open(std::string* error) override {
         if (!tried_) {
@@ -38,6 +47,7 @@ public:
             Opened opened = opening_.valid() ? opening_.get() : openFont();
             font_ = std::move(opened.font);
             error_ = std::move(opened.error);
+            cache_ = std::move(opened.glyphs);
             if (font_ && !font_->coversLanguage())
                 std::fprintf(stderr,
                              "font: no Japanese font for %s; using %s (%s), so Japanese text "
@@ -68,6 +78,7 @@ private:
     struct Opened {
         std::unique_ptr<platform::font::Font> font;
         std::string error;
+        std::unordered_map<char16_t, std::shared_ptr<const Glyph>> glyphs;  // rendered ahead
     };
     static Opened openFont() {
         Opened opened;
@@ -111,7 +122,7 @@ void clearGlyphCache() { platformSource().clear(); }
 
 void closePlatformFont() { platformSource().close(); }
 
-void openPlatformFontInBackground() { platformSource().openInBackground(); }
+void openPlatformFontInBackground(std::u16string text) { platformSource().openInBackground(std::move(text)); }
 
 void FontCharacterInfo::load(char16_t wanted) {
     GlyphSource& source = glyphSource();

@@ -43,8 +43,9 @@ void clearGlyphCache();
 // first label of the process does (benchmarks measure that cold start).
 void closePlatformFont();
 // Starts opening the platform font on a thread of its own, so that the first label finds it
-// open. The start-up calls it before making the device; nothing else needs to.
-void openPlatformFontInBackground();
+// open, with the glyphs of text (the first scene's labels) already rendered. The start-up
+// calls it before making the device; nothing else needs to.
+void openPlatformFontInBackground(std::u16string text = {});
 
 class FontCharacterInfo {
 public:

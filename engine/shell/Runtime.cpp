@@ -11,6 +11,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
 #include "engine/shell/Device.h"
 #include "engine/shell/Fatal.h"
 #include "platform/Audio.h"
@@ -46,11 +47,11 @@ bool initRuntime(const RuntimeDesc& desc) {
     // start-up instead of inside the first label. Not before the platform is up: without a
     // display, SDL's message box forks, and a child forked while another thread holds an
     // allocator lock can hang before it runs the dialog.
-    openPlatformFontInBackground();
+    openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
     // The default sheet (and what the first scene shows) decode beside the window, the device
     // and the services; the sheet is taken, or its failure reported, before the engine starts.
     platform::gfx::prefetchPicture(kDefaultSheet);
-    for (const std::string& name : desc.firstTextures) platform::gfx::prefetchPicture(texturePath(name));
+    for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
     runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                               platform::gfx::kScreenHeight, &error);
     if (!runtime.window) {

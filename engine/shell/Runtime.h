@@ -19,6 +19,14 @@ class Scene;
 // The runtime's window; null outside initRuntime .. closeRuntime. Owned by the runtime.
 extern platform::Window* mainWindow;
 
+// What the first scene shows at once, so that it can be made ready beside the window and the
+// device: textures by name, decoded for the scene to take when it asks for them, and the text
+// of its labels, whose glyphs are rendered as soon as the font is open.
+struct FirstSceneNeeds {
+    std::vector<std::string> textures;
+    std::string text;  // UTF-8
+};
+
 struct RuntimeDesc {
     // SDL's dummy drivers and the software renderer, whatever DISPLAY says.
     bool headless = false;
@@ -28,9 +36,7 @@ struct RuntimeDesc {
     std::function<Scene*()> createFirstScene;
     // Seeds the random source instead of the random device, so a run repeats.
     std::optional<uint32_t> seed;
-    // Textures (by name) the first scene shows at once: decoded beside the window and the
-    // device, for the scene to take when it asks for them.
-    std::vector<std::string> firstTextures;
+    FirstSceneNeeds firstNeeds;
 };
 
 // Start-up, in this order: platform, window, device, show the window, input manager, debug

@@ -32,6 +32,6 @@ int main() {
     brindle::RunOptions options;
     options.hooks = &hooks;
     options.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
-    options.firstTextures = romp::RompTitleScene::firstTextures();
+    options.firstNeeds = romp::RompTitleScene::firstNeeds();
     return brindle::runApplication(options);
 }

@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     run.hooks = &hooks;
     run.seed = options.seed;
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
-    run.firstTextures = romp::RompTitleScene::firstTextures();
+    run.firstNeeds = romp::RompTitleScene::firstNeeds();
     const int status = brindle::runApplication(run);
     return status != 0 ? status : (hooks.failed() ? 1 : 0);
 }
