@@ -897,6 +897,7 @@ struct Prefetch {
 struct PrefetchThread {
     SDL_Thread* thread = nullptr;
     SDL_sem* decoded = nullptr;  // posted once the job's picture is there
+    std::atomic<bool> taken{false};  // its taker is waiting for the picture, or has it
     std::atomic<bool> finished{false};
     ~PrefetchThread() {
         SDL_WaitThread(thread, nullptr);
@@ -929,11 +930,13 @@ int SDLCALL runPrefetch(void* data) {
     delete static_cast<PrefetchStart*>(data);
     start.job->decoded = decode(start.job->path, kPrefetchMaxSide);
     // The software renderer's copy of level 0, one texel wider and taller (see Texture::level),
-    // plus SDL's alignment: its pages are faulted in here rather than on the render thread.
+    // plus SDL's alignment: its pages are faulted in here rather than on the render thread,
+    // unless the taker is already waiting and about to make it (faulting in two blocks at
+    // once only slows both).
     const ImageInfo found = start.job->decoded.found;
     const bool decoded = start.job->decoded.error.empty();
     SDL_SemPost(start.thread->decoded);  // from here on the job is its taker's
-    if (decoded)
+    if (decoded && !start.thread->taken)
         memory::prepareLarge(static_cast<size_t>(found.storageWidth + 1) * (found.storageHeight + 1) * 4 + 256);
     start.thread->finished = true;
     return 0;
@@ -960,6 +963,7 @@ std::unique_ptr<Prefetch> takePrefetch(const std::string& path) {
         joinFinished(p);
         p.finishing.push_back(thread);
     }
+    thread->taken = true;
     SDL_SemWait(thread->decoded);
     return job;
 }
