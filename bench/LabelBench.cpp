@@ -2,12 +2,18 @@
 // glyph rasterised and every glyph texture created, as on the game's first title screen,
 // against the raw baseline: fontconfig, FreeType and SDL textures used directly for the same
 // characters at the same size. Each iteration is one engine run and one raw run in
-// alternating order; the ratio is the median of the pairs. A warm case (font open, glyphs
-// rasterised, only the records made) is shown beside it without a goal.
+// alternating order; the ratio is the median of the pairs. The font's remembered choice (what
+// fontconfig answered the last start) is measured both ways: remembered_font:1 is every start
+// but the first, remembered_font:0 the first start, which loads fontconfig. A warm case (font
+// open, glyphs rasterised, only the records made) is shown beside it without a goal.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Paired.h"
 #include "engine/core/EngineContext.h"
@@ -49,7 +55,34 @@ int dropLabels(std::vector<brindle::Label*>& labels) {
     return glyphs;
 }
 
+// A cache folder of the benchmark's own for the font's remembered choice, for one benchmark.
+class ChoiceFolder {
+public:
+    ChoiceFolder()
+        : folder_(std::filesystem::temp_directory_path() / ("mimosa-bench-cache-" + std::to_string(getpid()))) {
+        if (const char* old = std::getenv("XDG_CACHE_HOME")) old_ = old, hadOld_ = true;
+        setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    }
+    ~ChoiceFolder() {
+        if (hadOld_) setenv("XDG_CACHE_HOME", old_.c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    void forget() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
 void BM_P2_TitleLabelsCold(benchmark::State& state) {
+    const bool remembered = state.range(0) != 0;
+    ChoiceFolder choice;
     testing_support::HeadlessEngine engine;
     std::vector<std::u16string> texts;
     for (const TitleText& t : kTitleTexts) texts.emplace_back(t.utf16);
@@ -67,6 +100,7 @@ void BM_P2_TitleLabelsCold(benchmark::State& state) {
         for (int side = 0; side < 2; ++side) {
             if ((side == 0) == engineFirst) {
                 brindle::closePlatformFont();
+                if (!remembered) choice.forget();
                 const auto t0 = bench::Clock::now();
                 std::vector<brindle::Label*> labels = createTitleLabels();
                 engineMs = bench::millisecondsBetween(t0, bench::Clock::now());
@@ -101,6 +135,6 @@ void BM_P2_TitleLabelsWarm(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_P2_TitleLabelsCold)->Name("P2/title_labels_cold")->Iterations(15)->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2_TitleLabelsCold)->Name("P2/title_labels_cold")->ArgName("remembered_font")->Arg(1)->Arg(0)
+    ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2_TitleLabelsWarm)->Name("P2/title_labels_warm")->Unit(benchmark::kMillisecond);

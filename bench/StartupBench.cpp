@@ -4,7 +4,9 @@
 // presents a frame (sdl-first-frame: window, renderer, one present). Both say "presented" on
 // stdout after their present; each side's time runs from before the fork to that line. Each
 // iteration runs one of each, in alternating order. Headless always; under a display (DISPLAY
-// set, e.g. inside xvfb-run) the same pair again on the real window.
+// set, e.g. inside xvfb-run) the same pair again on the real window. The game remembers its
+// font choice between starts (in its cache folder): remembered_font:1 is every start but the
+// first, remembered_font:0 a first start, which loads fontconfig's configuration.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,6 +17,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,17 +104,33 @@ double timeToFirstFrame(const std::string& program, const std::vector<std::strin
     return ms;
 }
 
+// A cache folder of the benchmark's own for the game's runs; emptied before each one when the
+// font's choice is not to be remembered.
+struct GameCache {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mimosa-bench-startup-cache-" + std::to_string(getpid()));
+    bool remembered = true;
+    ~GameCache() { forget(); }
+    void forget() const {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string variable() const { return "XDG_CACHE_HOME=" + folder.string(); }
+};
+
 void runPairs(benchmark::State& state, const std::vector<std::string>& gameArgs,
               const std::vector<std::string>& gameEnv, const std::vector<std::string>& sdlEnv,
-              double goal) {
+              const GameCache& cache, double goal) {
     bench::Pairs pairs;
     bool gameFirst = true;
     std::string error;
     for (auto _ : state) {
         double game = 0, sdl = 0;
         for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == gameFirst)
+            if ((side == 0) == gameFirst) {
+                if (!cache.remembered) cache.forget();
                 game = timeToFirstFrame(MIMOSA_FIRST_FRAME, gameArgs, gameEnv, &error);
+            }
             else
                 sdl = timeToFirstFrame(MIMOSA_SDL_FIRST_FRAME, {}, sdlEnv, &error);
         }
@@ -126,8 +146,10 @@ void runPairs(benchmark::State& state, const std::vector<std::string>& gameArgs,
 }
 
 void BM_P4_StartupHeadless(benchmark::State& state) {
-    runPairs(state, {"--headless"}, childEnvironment({"SDL_AUDIODRIVER", "SDL_VIDEODRIVER"}),
-             childEnvironment({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}), 3.0);
+    GameCache cache;
+    cache.remembered = state.range(0) != 0;
+    runPairs(state, {"--headless"}, childEnvironment({"SDL_AUDIODRIVER", "SDL_VIDEODRIVER", cache.variable()}),
+             childEnvironment({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}), cache, 3.0);
 }
 
 void BM_P4_StartupOnDisplay(benchmark::State& state) {
@@ -138,13 +160,15 @@ void BM_P4_StartupOnDisplay(benchmark::State& state) {
     }
     // The game as a player starts it: no driver named, its own choice of x11, the default
     // sound device (and the fallback when there is none); dialogs off, as in every test.
-    runPairs(state, {}, childEnvironment({"SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "MIMOSA_NO_DIALOGS=1"}),
-             childEnvironment({"SDL_VIDEODRIVER=x11"}), 1.5);
+    GameCache cache;
+    cache.remembered = state.range(0) != 0;
+    runPairs(state, {}, childEnvironment({"SDL_AUDIODRIVER", "SDL_VIDEODRIVER", "MIMOSA_NO_DIALOGS=1", cache.variable()}),
+             childEnvironment({"SDL_VIDEODRIVER=x11"}), cache, 1.5);
 }
 
 }  // namespace
 
-BENCHMARK(BM_P4_StartupHeadless)->Name("P4/startup_headless")->Iterations(9)->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_P4_StartupOnDisplay)->Name("P4/startup_xvfb")->Iterations(9)->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P4_StartupHeadless)->Name("P4/startup_headless")->ArgName("remembered_font")->Arg(1)->Arg(0)
+    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P4_StartupOnDisplay)->Name("P4/startup_xvfb")->ArgName("remembered_font")->Arg(1)->Arg(0)
+    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
