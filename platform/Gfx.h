@@ -91,8 +91,13 @@ struct ImageInfo {
 // Starts decoding a picture file on a thread of its own; the next loadTexture of the same
 // path takes the texels instead of decoding them then. Decoding needs no device, so start-up
 // decodes what its first frame shows while it opens the window and the device. A prefetch
-// that nobody takes is dropped at shutDown. A backend may do nothing here.
+// that nobody takes is dropped at shutDown. May be called before startUp. A backend may do
+// nothing here.
 void prefetchPicture(const std::string& path);
+// Waits for every prefetch still running and drops those nobody took. shutDown does this; so
+// does start-up before an error box, which may fork (a child forked while a decoding thread
+// holds a lock could hang).
+void dropPrefetches();
 
 class VertexBuffer {
 public:

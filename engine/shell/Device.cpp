@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/render/DebugText.h"
+#include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "platform/Audio.h"
@@ -18,7 +19,13 @@ namespace {
 constexpr uint32_t kClearColor = 0xFF000000;
 }  // namespace
 
+void settleBackgroundWork() {
+    closePlatformFont();
+    platform::gfx::dropPrefetches();
+}
+
 void showDeviceError(const std::string& reason) {
+    settleBackgroundWork();  // before the box
     if (!reason.empty()) std::fprintf(stderr, "graphics: %s\n", reason.c_str());
     platform::showMessageBox("Surface Error", "Create Device Error");
 }

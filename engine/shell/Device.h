@@ -17,7 +17,14 @@ void releaseDevice();
 // Does nothing without a device.
 void renderFrame();
 
-// The device error dialog ("Surface Error" / "Create Device Error"), with the reason on stderr.
+// The device error dialog ("Surface Error" / "Create Device Error"), with the reason on stderr,
+// once the start-up's own threads have ended (settleBackgroundWork).
 void showDeviceError(const std::string& reason);
+
+// Waits for what start-up began on threads of its own (the font's opening, the pictures'
+// decoding) to end. An error box may fork the process, and a child forked while one of those
+// threads holds a lock could hang before it shows anything: start-up calls this before its
+// boxes, showDeviceError included.
+void settleBackgroundWork();
 
 }  // namespace brindle

@@ -37,21 +37,19 @@ constexpr char kDefaultSheet[] = "texture/default.png";
 
 bool initRuntime(const RuntimeDesc& desc) {
     closeRuntime();
+    // Opening the font (with the first scene's glyphs), the default sheet and what the first
+    // scene shows are made ready beside the platform, the window, the device and the
+    // services; the sheet is taken, or its failure reported, before the engine starts. Every
+    // error box below waits for them first.
+    openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
+    platform::gfx::prefetchPicture(kDefaultSheet);
+    for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
         return false;
     }
     runtime.platformUp = true;
-    // Opening the font (mostly fontconfig loading its configuration) runs beside the rest of
-    // start-up instead of inside the first label. Not before the platform is up: without a
-    // display, SDL's message box forks, and a child forked while another thread holds an
-    // allocator lock can hang before it runs the dialog.
-    openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
-    // The default sheet (and what the first scene shows) decode beside the window, the device
-    // and the services; the sheet is taken, or its failure reported, before the engine starts.
-    platform::gfx::prefetchPicture(kDefaultSheet);
-    for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
     runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                               platform::gfx::kScreenHeight, &error);
     if (!runtime.window) {
@@ -73,7 +71,7 @@ bool initRuntime(const RuntimeDesc& desc) {
     platform::audio::openOutputDeferred();
     runtime.servicesUp = true;
 
-    // The sheet has been decoding since the platform came up; the engine needs it now.
+    // The sheet has been decoding since start-up began; the engine needs it now.
     platform::gfx::ImageInfo info;
     std::string sheetError;
     std::unique_ptr<platform::gfx::Texture> sheet = device->loadTexture(kDefaultSheet, &info, &sheetError);
@@ -82,6 +80,7 @@ bool initRuntime(const RuntimeDesc& desc) {
                      info.warning.c_str());
     if (!sheetError.empty()) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
+        settleBackgroundWork();  // before the box
         reportFatal("main", 77, "エラー");
     }
     startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});

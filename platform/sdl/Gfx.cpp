@@ -971,6 +971,7 @@ std::unique_ptr<Prefetch> takePrefetch(const std::string& path) {
 }  // namespace
 
 void prefetchPicture(const std::string& path) {
+    memory::routeLibraryAllocations();  // SDL's first allocations may be the thread's
     Prefetches& p = prefetches();
     std::lock_guard<std::mutex> lock(p.mutex);
     for (const auto& j : p.pending)
@@ -989,8 +990,6 @@ void prefetchPicture(const std::string& path) {
     p.pending.emplace_back(std::move(job), std::move(thread));
 }
 
-namespace detail {
-
 void dropPrefetches() {
     std::vector<std::pair<std::unique_ptr<Prefetch>, std::shared_ptr<PrefetchThread>>> jobs;
     std::vector<std::shared_ptr<PrefetchThread>> threads;
@@ -1005,7 +1004,6 @@ void dropPrefetches() {
     for (auto& [job, thread] : jobs) thread.reset();
 }
 
-}  // namespace detail
 
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info,
                                              std::string* error) {

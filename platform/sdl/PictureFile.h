@@ -19,10 +19,3 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
 bool endsEarly(const unsigned char* bytes, size_t size);
 
 }  // namespace platform::image::detail
-
-namespace platform::gfx::detail {
-
-// Waits for every prefetch nobody took and drops it; shutDown calls it before SDL_Quit.
-void dropPrefetches();
-
-}  // namespace platform::gfx::detail

@@ -22,7 +22,7 @@ extern char** environ;
 #include "platform/Memory.h"
 #include "platform/sdl/Events.h"
 #include "platform/sdl/MixerLibrary.h"
-#include "platform/sdl/PictureFile.h"
+#include "platform/Gfx.h"
 
 namespace platform {
 namespace {
@@ -71,7 +71,7 @@ bool startUp(const StartOptions& options, std::string* error) {
 }
 
 void shutDown() {
-    gfx::detail::dropPrefetches();  // their threads call into SDL
+    gfx::dropPrefetches();  // their threads call into SDL
     audio::mixer::finishLoading();
     if (gStarted) SDL_Quit();
     gStarted = false;

@@ -353,6 +353,8 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
 // Pictures are decoded when they are loaded: WIC wants COM on the decoding thread.
 void prefetchPicture(const std::string&) {}
 
+void dropPrefetches() {}
+
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info, std::string* error) {
     ImageInfo found;
     std::vector<uint32_t> pixels;
