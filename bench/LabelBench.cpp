@@ -69,9 +69,10 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
+    // The game's own file goes; fontconfig's caches stay, as on a player's first start.
     void forget() {
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        std::filesystem::remove_all(folder_ / "mimosa-rush", ignored);
     }
 
 private:

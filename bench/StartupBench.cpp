@@ -104,16 +104,20 @@ double timeToFirstFrame(const std::string& program, const std::vector<std::strin
     return ms;
 }
 
-// A cache folder of the benchmark's own for the game's runs; emptied before each one when the
-// font's choice is not to be remembered.
+// A cache folder of the benchmark's own for the game's runs. When the font's choice is not to
+// be remembered, the game's own file goes before each run; fontconfig's caches stay, as on a
+// player's first start.
 struct GameCache {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("mimosa-bench-startup-cache-" + std::to_string(getpid()));
     bool remembered = true;
-    ~GameCache() { forget(); }
-    void forget() const {
+    ~GameCache() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+    }
+    void forget() const {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder / "mimosa-rush", ignored);
     }
     std::string variable() const { return "XDG_CACHE_HOME=" + folder.string(); }
 };
