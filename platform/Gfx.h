@@ -67,6 +67,10 @@ public:
     // Replaces every texel; pitch is in texels. The mip chain is rebuilt on demand.
     void update(const uint32_t* texels, int pitch);
     const Texels& texels() const { return texels_; }
+    // The top-left texels known to be opaque: a loaded picture's own when every one of its
+    // texels has alpha 255, else none (0 x 0). Updated and blank textures are not looked at.
+    int opaqueWidth() const { return opaqueWidth_; }
+    int opaqueHeight() const { return opaqueHeight_; }
 
 private:
     friend class Device;
@@ -77,6 +81,7 @@ private:
     Device* device_;
     int width_, height_;
     Texels texels_;
+    int opaqueWidth_ = 0, opaqueHeight_ = 0;
     std::vector<void*> levels_;
     std::vector<int> levelModes_;  // blend and scale mode last given to each level, -1 unknown
 };
@@ -112,13 +117,15 @@ private:
 };
 
 // What the device did since the last clear(): the engine's draw calls, the submissions that
-// reached the rasteriser's queue (several draws of one texture and state share one), and
-// the quads handed over as rectangle copies.
+// reached the rasteriser's queue (several draws of one texture and state share one), the
+// quads handed over as rectangle copies, and the blended draws the rasteriser was given
+// unblended because everything they show is opaque (the same pixels, copied rather than mixed).
 struct FrameStats {
     int draws = 0;
     int submissions = 0;
     int rectangles = 0;
     int triangles = 0;
+    int unblended = 0;
 };
 
 class Device {

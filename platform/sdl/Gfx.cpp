@@ -92,6 +92,14 @@ float texelAtOrBelow(float texel, float size) {
     return u;
 }
 
+// The texels of a level that SDL may read for one submission: at most [0, right) x [0, bottom)
+// (SDL takes no coordinate below 0), and whether one of its copies is mirrored.
+struct Reach {
+    bool tracking = false;
+    float right = 0, bottom = 0;
+    bool mirrored = false;
+};
+
 // Halves a level with a 2 x 2 box filter weighted by alpha, so that transparent texels do
 // not darken the edges of what they surround.
 std::vector<uint32_t> halve(const uint32_t* src, int w, int h, int* outW, int* outH) {
@@ -142,6 +150,7 @@ Texture::~Texture() {
 
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
+    opaqueWidth_ = opaqueHeight_ = 0;  // not looked at: glyphs and the like are rarely opaque
     if (pitch == width_)
         std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
     else
@@ -211,6 +220,22 @@ struct Device::Batch {
     std::vector<SDL_Vertex> projected;
     std::vector<int> kept;  // indices into projected, three a triangle, after culling
     std::vector<SDL_Vertex> polygon, clipped, pieces;
+    Reach reach;  // of the submission being queued, while it may go unblended
+    // The latest submission, set aside while the draws queued before it are flushed.
+    std::vector<SDL_Vertex> heldVertices;
+    std::vector<int> heldIndices;
+
+    void hold(size_t firstVertex, size_t firstIndex) {
+        heldVertices.assign(vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), vertices.end());
+        heldIndices.assign(indices.begin() + static_cast<std::ptrdiff_t>(firstIndex), indices.end());
+        for (int& i : heldIndices) i -= static_cast<int>(firstVertex);
+        vertices.resize(firstVertex);
+        indices.resize(firstIndex);
+    }
+    void takeHeld() {  // once flushed
+        vertices.swap(heldVertices);
+        indices.swap(heldIndices);
+    }
 
     bool addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
                       const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool alphaBlend,
@@ -317,6 +342,7 @@ struct TriangleSink {
     bool software;
     float texelsWide, texelsHigh;  // of the level drawn
     int* triangles;
+    Reach* reach;  // null unless the reads are tracked
 
     // SDL's software filler truncates u * size at each corner to a texel s and spreads a
     // triangle's range [s0, s1] over the texels s0 .. s1 - 1 only (measured). The texels
@@ -343,6 +369,15 @@ struct TriangleSink {
         if (textured && software) {
             spread(&vertices[base], &SDL_FPoint::x, texelsWide);
             spread(&vertices[base], &SDL_FPoint::y, texelsHigh);
+            if (reach) {
+                // SDL truncates u * size at each corner and interpolates between: it reads
+                // the corners' texels and those between, never past the largest.
+                for (int i = base; i < base + 3; ++i) {
+                    const SDL_FPoint& uv = vertices[i].tex_coord;
+                    reach->right = std::max(reach->right, static_cast<float>(static_cast<int>(uv.x * (texelsWide + 1)) + 1));
+                    reach->bottom = std::max(reach->bottom, static_cast<float>(static_cast<int>(uv.y * (texelsHigh + 1)) + 1));
+                }
+            }
         }
         indices.push_back(base);
         indices.push_back(base + 1);
@@ -513,9 +548,8 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
     if (b.kept.empty()) return;
 
     SDL_Texture* tex = nullptr;
-    int levelWidth = 1, levelHeight = 1;
+    int level = 0, levelWidth = 1, levelHeight = 1;
     if (texture_) {
-        int level = 0;
         // Minified linear drawing reads a box-filtered level of about the drawn size, so
         // that scaled-down text stays smooth on every renderer, the software one included.
         if (measure && screenArea > 0 && texelArea > screenArea) {
@@ -528,14 +562,6 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
         tex = static_cast<SDL_Texture*>(texture_->level(level));
         levelWidth = std::max(1, texture_->width() >> level);
         levelHeight = std::max(1, texture_->height() >> level);
-        const int mode = (alphaBlend_ ? 1 : 0) | (filter_ == Filter::Linear ? 2 : 0);
-        if (tex && texture_->levelModes_[level] != mode) {
-            flush();  // the queued draws keep the modes they were queued with
-            SDL_SetTextureBlendMode(tex, alphaBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(tex, filter_ == Filter::Linear ? SDL_ScaleModeLinear
-                                                                   : SDL_ScaleModeNearest);
-            texture_->levelModes_[level] = mode;
-        }
     }
     const int drawMode = alphaBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     if (tex != b.texture || drawMode != b.blendMode) {
@@ -544,13 +570,35 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
         b.blendMode = drawMode;
     }
 
+    // With every vertex's alpha at 255 and every texel read opaque, blending gives exactly
+    // the source (SDL blends dst = src + (255 - srcA) * dst / 255), and unblended the software
+    // renderer copies rows instead of mixing pixels: an 800 x 600 copy took 0.72 ms blended and
+    // 0.30 ms unblended, twice as large 3.3 ms and 0.72 ms. Only level 0 qualifies (smaller
+    // ones mix the picture's edge with the padding), and only into the back buffer: its format
+    // (RGB888) is never the textures' (ARGB8888), so SDL scales through the same generated
+    // blitter either way, where a surface of the textures' own format would be stretched
+    // unblended by other rules. The coordinates must lie on the picture (no wrapping, none of
+    // the padding); what SDL then reads is checked as the draws are queued.
+    b.reach = Reach{};
+    if (tex && level == 0 && alphaBlend_ && texelEdgeQuirk_ && target_ && texture_->opaqueWidth_ > 0) {
+        const float uMost = static_cast<float>(texture_->opaqueWidth_) / static_cast<float>(levelWidth);
+        const float vMost = static_cast<float>(texture_->opaqueHeight_) / static_cast<float>(levelHeight);
+        b.reach.tracking = true;
+        for (int i = 0; i < inputCount && b.reach.tracking; ++i) {
+            const SDL_Vertex& v = b.projected[i];
+            b.reach.tracking = v.color.a == 255 && v.tex_coord.x >= 0 && v.tex_coord.x <= uMost &&
+                               v.tex_coord.y >= 0 && v.tex_coord.y <= vMost;
+        }
+    }
+    const size_t firstVertex = b.vertices.size(), firstIndex = b.indices.size();
+
     // The size SDL divides texture coordinates by: the software renderer's levels are stored
     // one texel wider and taller (see Texture::level).
     const float sdlWidth = static_cast<float>(levelWidth + (texelEdgeQuirk_ ? 1 : 0));
     const float sdlHeight = static_cast<float>(levelHeight + (texelEdgeQuirk_ ? 1 : 0));
     TriangleSink sink{b.vertices, b.indices, b.polygon, b.clipped, b.pieces, tex != nullptr,
                       texelEdgeQuirk_, static_cast<float>(levelWidth), static_cast<float>(levelHeight),
-                      &stats_.triangles};
+                      &stats_.triangles, b.reach.tracking ? &b.reach : nullptr};
     const size_t kept = b.kept.size();
     for (size_t k = 0; k < kept; k += 3) {
         const SDL_Vertex& a = b.projected[b.kept[k]];
@@ -566,6 +614,28 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
             continue;
         }
         sink(a, v1, v2);
+    }
+
+    if (tex) {
+        // Mirrored copies keep blending: unblended, SDL draws them through a mask in three
+        // passes (an 800 x 600 copy took 11.4 ms against 1.7 ms blended).
+        const Reach& r = b.reach;
+        const bool unblended = r.tracking && !r.mirrored &&
+                               r.right <= static_cast<float>(texture_->opaqueWidth_) &&
+                               r.bottom <= static_cast<float>(texture_->opaqueHeight_);
+        const bool blend = alphaBlend_ && !unblended;
+        const int mode = (blend ? 1 : 0) | (filter_ == Filter::Linear ? 2 : 0);
+        if (texture_->levelModes_[level] != mode) {
+            // The draws queued before this one keep the modes they were queued with.
+            b.hold(firstVertex, firstIndex);
+            flush();
+            b.takeHeld();
+            SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(tex, filter_ == Filter::Linear ? SDL_ScaleModeLinear
+                                                                   : SDL_ScaleModeNearest);
+            texture_->levelModes_[level] = mode;
+        }
+        if (unblended) ++stats_.unblended;
     }
     if (!batching_) flush();
 }
@@ -687,6 +757,11 @@ void Device::Batch::copy(float x0, float x1, float y0, float y1, float ul, float
     const float top = std::ceil(y0 - kPixelCentre), bottom = std::ceil(y1 - kPixelCentre);
     if (right <= left || bottom <= top) return;  // covers no pixel centre
     if (right <= 0 || bottom <= 0 || left >= kScreenWidth || top >= kScreenHeight) return;  // off the target
+    if (reach.tracking) {  // the copy reads texels [ul, ur) x [vt, vb), either way round
+        reach.right = std::max({reach.right, ul, ur});
+        reach.bottom = std::max({reach.bottom, vt, vb});
+        reach.mirrored = reach.mirrored || ur < ul || vb < vt;
+    }
     // SDL takes the texel from u * size of its texture, truncated, for the top-left corner,
     // and the extent from the bottom-right one; mirrored, the extent is negative.
     auto coordinate = [](float texel, bool above, float size) {
@@ -772,6 +847,7 @@ struct Decoded {
     ImageInfo found;
     Texels texels;       // storageWidth x storageHeight, the picture top-left, zeros elsewhere
     std::string error;  // why there is no picture
+    bool opaque = false;  // every texel of the picture has alpha 255
 };
 
 // The ARGB texel SDL's own conversion gives each index of an 8-bit picture: a row of the
@@ -801,16 +877,21 @@ bool indexTable(SDL_Surface* s, uint32_t* table, std::string* error) {
 // The picture's rows into the top-left of storage pitch texels wide, as ARGB. The formats
 // SDL_image hands out for PNG and JPEG files are converted here, straight into the texels;
 // anything else goes through SDL's own conversion first, which these loops match texel for
-// texel.
-bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
+// texel. *opaque says whether every texel of the picture came out with alpha 255: the loops
+// touch each texel anyway, so the device learns it for nothing.
+bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, bool* opaque, std::string* error) {
     const int w = s->w, h = s->h;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const auto* rows = static_cast<const uint8_t*>(s->pixels);
     bool converted = true;
+    uint32_t all = 0xFFFFFFFFu;  // every texel ANDed: its top byte is the smallest alpha's bits
     switch (s->format->format) {
     case SDL_PIXELFORMAT_ARGB8888:
-        for (int y = 0; y < h; ++y)
-            std::memcpy(out + static_cast<size_t>(y) * pitch, rows + static_cast<size_t>(y) * s->pitch, sizeof(uint32_t) * w);
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(rows + static_cast<size_t>(y) * s->pitch);
+            std::memcpy(out + static_cast<size_t>(y) * pitch, in, sizeof(uint32_t) * w);
+            for (int x = 0; x < w; ++x) all &= in[x];
+        }
         break;
     case SDL_PIXELFORMAT_ABGR8888:  // RGBA bytes
         for (int y = 0; y < h; ++y) {
@@ -818,6 +899,7 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
             uint32_t* o = out + static_cast<size_t>(y) * pitch;
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = in[x];
+                all &= p;
                 o[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
             }
         }
@@ -841,7 +923,7 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
         for (int y = 0; y < h; ++y) {
             const uint8_t* in = rows + static_cast<size_t>(y) * s->pitch;
             uint32_t* o = out + static_cast<size_t>(y) * pitch;
-            for (int x = 0; x < w; ++x) o[x] = table[in[x]];
+            for (int x = 0; x < w; ++x) all &= o[x] = table[in[x]];
         }
         break;
     }
@@ -849,13 +931,16 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, std::string* error) {
         converted = false;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (converted) return true;
+    if (converted) {
+        *opaque = (all >> 24) == 0xFFu;
+        return true;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) {
         *error = SDL_GetError();
         return false;
     }
-    const bool done = convertInto(argb, out, pitch, error);
+    const bool done = convertInto(argb, out, pitch, opaque, error);
     SDL_FreeSurface(argb);
     return done;
 }
@@ -875,7 +960,7 @@ Decoded decode(const std::string& path, int maxSide) {
                   std::to_string(maxSide) + " x " + std::to_string(maxSide);
     if (d.error.empty()) {
         d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);
-        convertInto(loaded.get(), d.texels.data(), storageWidth, &d.error);
+        convertInto(loaded.get(), d.texels.data(), storageWidth, &d.opaque, &d.error);
     }
     if (!d.error.empty()) return Decoded{ImageInfo{}, Texels(), std::move(d.error)};  // no sizes, no warning
     d.found.imageWidth = loaded->w;
@@ -1024,6 +1109,10 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     }
     if (info) *info = d.found;
     std::unique_ptr<Texture> t(new Texture(this, d.found.storageWidth, d.found.storageHeight, std::move(d.texels)));
+    if (d.opaque) {
+        t->opaqueWidth_ = d.found.imageWidth;
+        t->opaqueHeight_ = d.found.imageHeight;
+    }
     // A picture is drawn at its own size first, so its SDL texture is made now, while the
     // caller is loading (start-up then waits for the font or the next picture anyway),
     // rather than in the middle of the first frame.

@@ -264,6 +264,137 @@ TEST(Gfx, APictureBeyondTheTextureLimitIsRefusedWithItsFileAndSize) {
     engine.frame();
 }
 
+// Opaque pictures are drawn unblended when that cannot change a pixel. Each draw of an opaque
+// picture is compared with the same draw of its twin, whose texels are the same but for one
+// outside every drawn region (texel 0, 0) with alpha 254: the twin is not opaque, so it is
+// always blended. The pictures are 40 x 28 in 64 x 32 storage, with transparent padding
+// right of and below them, where SDL's edge handling would show first.
+TEST(Gfx, OpaquePicturesDrawnUnblendedGiveTheBlendedPixels) {
+    HeadlessEngine engine;
+    platform::gfx::Device& device = *brindle::device;
+    constexpr int kWidth = 40, kHeight = 28;
+    auto texel = [](int x, int y) { return 0xFF000000u | ((static_cast<uint32_t>(x * 7919 + y * 104729) * 2654435761u) >> 8); };
+    writePicture("test/gfx-opaque.png", kWidth, kHeight, texel);
+    writePicture("test/gfx-nearly-opaque.png", kWidth, kHeight,
+                 [&](int x, int y) { return x == 0 && y == 0 ? (texel(x, y) & 0xFFFFFF) | 0xFE000000u : texel(x, y); });
+    platform::gfx::ImageInfo info;
+    std::string error;
+    auto opaque = device.loadTexture("texture/test/gfx-opaque.png", &info, &error);
+    ASSERT_EQ(error, "");
+    auto twin = device.loadTexture("texture/test/gfx-nearly-opaque.png", &info, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(opaque->opaqueWidth(), kWidth);
+    ASSERT_EQ(opaque->opaqueHeight(), kHeight);
+    ASSERT_EQ(twin->opaqueWidth(), 0);
+    ASSERT_EQ(opaque->width(), 64);
+    ASSERT_EQ(opaque->height(), 32);
+
+    // A background of noise under everything, so that a blend that takes any of it shows.
+    auto noise = device.createTexture(64, 64);
+    std::vector<uint32_t> speckles(64 * 64);
+    for (size_t i = 0; i < speckles.size(); ++i) speckles[i] = 0xFF000000u | static_cast<uint32_t>(i * 2246822519u >> 7);
+    noise->update(speckles.data(), 64);
+
+    using platform::gfx::ScreenVertex;
+    // A quad over the pixels whose centres lie in [x0, x1) x [y0, y1), turned about its centre,
+    // showing texels [u0, u1) x [v0, v1) of the 64 x 32 storage.
+    auto quad = [](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                   uint32_t colour, float degrees, ScreenVertex* out) {
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, turn = degrees * 3.14159265f / 180;
+        auto corner = [&](float x, float y, float u, float v) {
+            const float dx = x - 0.5f - cx, dy = y - 0.5f - cy;
+            return ScreenVertex{cx + dx * std::cos(turn) - dy * std::sin(turn),
+                                cy + dx * std::sin(turn) + dy * std::cos(turn), 0, 1, colour, u / 64, v / 32};
+        };
+        // The engine's corner order: top-left, top-right, bottom-left | bottom-right, bottom-left, top-right.
+        out[0] = corner(x0, y0, u0, v0), out[1] = corner(x1, y0, u1, v0), out[2] = corner(x0, y1, u0, v1);
+        out[3] = corner(x1, y1, u1, v1), out[4] = out[2], out[5] = out[1];
+    };
+    using platform::gfx::Filter;
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;  // pixels
+        float u0, v0, u1, v1;  // texels
+        Filter filter;
+        uint32_t colour;
+        float degrees;
+        bool unblended;  // what the opaque picture's draw is expected to take
+    } cases[] = {
+        {"at its own size", 100, 100, 138, 126, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 0, true},
+        {"off the pixel grid", 100.3f, 99.6f, 138.3f, 125.6f, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 0, true},
+        {"scaled up", 100, 100, 214, 178, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 0, true},
+        {"scaled up, linear", 100, 100, 214, 178, 2, 2, 40, 28, Filter::Linear, 0xFFFFFFFF, 0, true},
+        {"scaled by an odd factor", 100, 100, 153, 171, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 0, true},
+        {"scaled by an odd factor, linear", 100, 100, 153, 171, 2, 2, 40, 28, Filter::Linear, 0xFFFFFFFF, 0, true},
+        {"scaled down", 100, 100, 119, 113, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 0, true},
+        {"scaled down, linear (a smaller level)", 100, 100, 119, 113, 2, 2, 40, 28, Filter::Linear, 0xFFFFFFFF, 0, false},
+        {"scaled and cut by the screen's edge", -30, 580, 46, 632, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 0, true},
+        {"scaled and cut, linear", -30, 580, 46, 632, 2, 2, 40, 28, Filter::Linear, 0xFFFFFFFF, 0, true},
+        {"tinted", 100, 100, 214, 178, 2, 2, 40, 28, Filter::Nearest, 0xFF80C0FF, 0, true},
+        {"mirrored", 100, 100, 138, 126, 40, 2, 2, 28, Filter::Nearest, 0xFFFFFFFF, 0, false},
+        {"turned halfway", 100, 100, 138, 126, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 180, false},
+        {"turned, inside the picture", 300, 200, 400, 280, 2, 2, 30, 20, Filter::Nearest, 0xFFFFFFFF, 30, true},
+        {"turned, linear", 300, 200, 400, 280, 2, 2, 30, 20, Filter::Linear, 0xFFFFFFFF, 30, true},
+        {"turned and tinted", 300, 200, 400, 280, 2, 2, 30, 20, Filter::Nearest, 0xFF80C0FF, 30, true},
+        {"turned, up to the picture's edges", 300, 200, 414, 284, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 30, false},
+        {"turned a little, up to the edges", 300, 200, 414, 284, 2, 2, 40, 28, Filter::Nearest, 0xFFFFFFFF, 2, false},
+        {"half transparent", 100, 100, 214, 178, 2, 2, 40, 28, Filter::Nearest, 0x80FFFFFF, 0, false},
+        {"nearly opaque", 100, 100, 138, 126, 2, 2, 40, 28, Filter::Nearest, 0xFEFFFFFF, 0, false},
+        {"into the padding on the right", 100, 100, 200, 126, 2, 2, 52, 28, Filter::Nearest, 0xFFFFFFFF, 0, false},
+        {"into the padding below", 100, 100, 138, 160, 2, 2, 40, 32, Filter::Nearest, 0xFFFFFFFF, 0, false},
+        {"into the padding, turned", 300, 200, 400, 280, 2, 2, 44, 28, Filter::Nearest, 0xFFFFFFFF, 30, false},
+        {"wrapping", 100, 100, 200, 126, 34, 2, 72, 28, Filter::Nearest, 0xFFFFFFFF, 0, false},
+    };
+    auto drawBackground = [&] {
+        device.setCapture(true);
+        device.clear(0xFF000000);
+        device.setCullMode(platform::gfx::CullMode::None);
+        device.setTextureFilter(Filter::Nearest);
+        device.setAlphaBlend(false);
+        device.setTexture(noise.get());
+        ScreenVertex v[6];
+        quad(0, 0, 800, 600, 0, 0, 64, 32, 0xFFFFFFFF, 0, v);
+        for (ScreenVertex& w : v) w.v *= 2;  // all of the square noise
+        device.drawScreen(platform::gfx::Primitive::TriangleList, v, 2);
+    };
+    drawBackground();
+    device.present();
+    const std::vector<uint32_t> background = device.capturedFrame();
+    device.setCapture(false);
+    ASSERT_EQ(background.size(), 800u * 600u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> frames[2];
+        int unblended[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            drawBackground();
+            device.setAlphaBlend(true);
+            device.setTextureFilter(c.filter);
+            device.setTexture(i == 0 ? opaque.get() : twin.get());
+            ScreenVertex v[6];
+            quad(c.x0, c.y0, c.x1, c.y1, c.u0, c.v0, c.u1, c.v1, c.colour, c.degrees, v);
+            device.drawScreen(platform::gfx::Primitive::TriangleList, v, 2);
+            unblended[i] = device.frameStats().unblended;
+            device.present();
+            frames[i] = device.capturedFrame();
+            device.setCapture(false);
+        }
+        EXPECT_EQ(unblended[0], c.unblended ? 1 : 0);
+        EXPECT_EQ(unblended[1], 0);
+        ASSERT_EQ(frames[0].size(), 800u * 600u);
+        ASSERT_EQ(frames[1].size(), frames[0].size());
+        size_t differing = 0, first = 0, drawn = 0;
+        for (size_t p = 0; p < frames[0].size(); ++p) {
+            if (frames[0][p] != frames[1][p] && differing++ == 0) first = p;
+            drawn += frames[1][p] != background[p];
+        }
+        EXPECT_GT(drawn, 200u);
+        EXPECT_EQ(differing, 0u) << "first at " << first % 800 << ", " << first / 800 << ": "
+                                 << std::hex << frames[0][first] << " against " << frames[1][first];
+    }
+    device.setTexture(nullptr);
+}
+
 // A device of its own on a window of the given client size: the same textured quads near
 // the corners and in the middle, captured.
 std::vector<uint32_t> captureOnWindowOf(int width, int height, int* capturedWidth, int* capturedHeight) {

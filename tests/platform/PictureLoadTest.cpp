@@ -2,11 +2,12 @@
 // "is a folder", "empty file", and a warning (the picture still loads) when the file ends early;
 // and that the texels it makes of every kind of file the writers produce (many colours, a
 // palette with and without transparency, JPEG), prefetched or not, are those of SDL's own
-// conversion.
+// conversion, and the texture knows which of them are opaque.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,10 @@ std::vector<Picture> pictures() {
     };
     // Many colours and alphas: stored RGBA.
     make("many.png", 70, 33, [](int x, int y) { return static_cast<uint32_t>((x * 2654435761u) ^ (y * 40503u)); });
+    // Many colours, every one opaque but the last texel's.
+    make("nearly-opaque.png", 70, 33, [](int x, int y) {
+        return (x == 69 && y == 32 ? 0xFE000000u : 0xFF000000u) | ((x * 2654435761u) ^ (y * 40503u)) >> 8;
+    });
     // Opaque, few colours: a palette without transparency.
     make("opaque.png", 40, 20, [](int x, int y) { return (x + y) % 3 ? 0xFF336699u : 0xFFFFFFFFu; });
     // Transparent black beside opaque black and a colour: the palette's transparent entry
@@ -153,6 +158,10 @@ TEST(PictureLoad, TexelsMatchSdlsConversionForEveryStoredKind) {
                     const uint32_t want = x < w && y < h ? expected[static_cast<size_t>(y) * w + x] : 0u;
                     ASSERT_EQ(texels[static_cast<size_t>(y) * pitch + x], want) << "at " << x << ", " << y;
                 }
+            // The picture is known to be opaque exactly when each of its texels is.
+            const bool opaque = std::all_of(expected.begin(), expected.end(), [](uint32_t p) { return p >> 24 == 0xFF; });
+            EXPECT_EQ(texture->opaqueWidth(), opaque ? w : 0);
+            EXPECT_EQ(texture->opaqueHeight(), opaque ? h : 0);
         }
     }
     // The written pictures themselves survive the round trip, alpha and all.
