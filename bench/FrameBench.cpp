@@ -22,7 +22,7 @@ constexpr brindle::Vec2 kDrift{6.0f, 3.0f};  // per cycle of kCycleSeconds
 constexpr float kTurn = 90.0f;               // degrees per cycle
 constexpr float kCycleSeconds = 2.0f;
 
-double engineFrameMsAt10k = 0;  // for the 100k case's scaling figure
+double engineFrameMsAt10k = 0, rawFrameMsAt10k = 0;  // for the 100k case's scaling figures
 
 void BM_P1_FrameWithActions(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -90,10 +90,13 @@ void BM_P1_FrameWithActions(benchmark::State& state) {
     frames.report(state, "", 1.25);
     beforePresent.report(state, "before_present_");
     state.counters["sprites"] = n;
-    if (n == 10000) engineFrameMsAt10k = frames.subjectMedian();
+    if (n == 10000) engineFrameMsAt10k = frames.subjectMedian(), rawFrameMsAt10k = frames.baselineMedian();
     if (n == 100000 && engineFrameMsAt10k > 0) {
         state.counters["cost_100k_over_10k"] = frames.subjectMedian() / engineFrameMsAt10k;
         state.counters["cost_100k_over_10k_goal"] = 11;
+        // The raw frames' own scaling over the same two runs: what the renderer and the
+        // machine's drift between the runs give without the engine.
+        state.counters["baseline_cost_100k_over_10k"] = frames.baselineMedian() / rawFrameMsAt10k;
     }
 }
 
@@ -101,8 +104,8 @@ void BM_P1_FrameWithActions(benchmark::State& state) {
 
 // One registration per size: Iterations() applies to a whole family.
 BENCHMARK(BM_P1_FrameWithActions)->Name("P1/frame_with_actions")->Arg(10000)
-    ->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P1_FrameWithActions)->Name("P1/frame_with_actions")->Arg(100000)
-    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 
