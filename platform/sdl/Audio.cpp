@@ -127,11 +127,24 @@ void takeChannel(SoundBuffer::State& s) {
     s.generation = o.generation;
 }
 
+// SDL picks its sample converters, without a lock, the first time a conversion is built or
+// the audio subsystem starts. A sound loading on one thread while the output opens on another
+// could see them half picked ("No conversion from source format to float available"), so
+// they are picked once, here, before either.
+void pickConverters() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SDL_AudioCVT cvt;
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+    });
+}
+
 // On failure the audio subsystem is left as it is: *initialised tells whether it still
 // has to be quit.
 // Needs output().mix.
 bool tryOpen(std::string* reason, bool* initialised) {
     *initialised = false;
+    pickConverters();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();
         return false;
@@ -423,6 +436,7 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
 
     auto state = std::make_unique<State>();
     state->widen24 = source.widen24;
+    pickConverters();
     if (SDL_BuildAudioCVT(&state->cvt, source.format, static_cast<Uint8>(format.channels),
                           static_cast<int>(format.samplesPerSecond), kFormat, kChannels,
                           kRate) < 0)
