@@ -33,10 +33,7 @@ public:
         opening_ = std::async(std::launch::async, [text = std::move(text)] {
             Opened opened = openFont();
             if (opened.font)
-                for (char16_t c : text) {
-                    auto& slot = opened.glyphs[c];
-                    if (!slot) slot = std::make_shared<const Glyph>(opened.font->glyph(c));
-                }
+                for (char16_t c : text) cachedGlyph(opened.glyphs, *opened.font, c);
             return opened;
         });
     }
@@ -59,11 +56,7 @@ public:
         return font_ != nullptr;
     }
     const TextMetrics& textMetrics() override { return font_->textMetrics(); }
-    std::shared_ptr<const Glyph> glyph(char16_t character) override {
-        auto& slot = cache_[character];
-        if (!slot) slot = std::make_shared<const Glyph>(font_->glyph(character));
-        return slot;
-    }
+    std::shared_ptr<const Glyph> glyph(char16_t character) override { return cachedGlyph(cache_, *font_, character); }
     void clear() { cache_.clear(); }
     void close() {
         if (opening_.valid()) opening_.wait();
@@ -75,11 +68,19 @@ public:
     }
 
 private:
+    using GlyphCache = std::unordered_map<char16_t, std::shared_ptr<const Glyph>>;
     struct Opened {
         std::unique_ptr<platform::font::Font> font;
         std::string error;
-        std::unordered_map<char16_t, std::shared_ptr<const Glyph>> glyphs;  // rendered ahead
+        GlyphCache glyphs;  // rendered ahead
     };
+    // The character's glyph from cache, rendered into it the first time.
+    static const std::shared_ptr<const Glyph>& cachedGlyph(GlyphCache& cache, const platform::font::Font& font,
+                                                           char16_t character) {
+        auto& slot = cache[character];
+        if (!slot) slot = std::make_shared<const Glyph>(font.glyph(character));
+        return slot;
+    }
     static Opened openFont() {
         Opened opened;
         opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error);
@@ -89,7 +90,7 @@ private:
     std::future<Opened> opening_;  // valid from openInBackground until the first open()
     std::string error_;
     std::unique_ptr<platform::font::Font> font_;
-    std::unordered_map<char16_t, std::shared_ptr<const Glyph>> cache_;
+    GlyphCache cache_;
 };
 
 PlatformGlyphSource& platformSource() {

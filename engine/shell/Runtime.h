@@ -43,8 +43,8 @@ struct RuntimeDesc {
 // text, audio output (silent without a device, said once), the default sheet
 // "texture/default.png", engine context with the first scene. The font's opening and the
 // decoding of the sheet and the first scene's needs run on threads of their own from the
-// start, and are waited for before any error box. False when no window or device could be made: the error has been shown and whatever
-// had come up is undone. A default sheet that cannot be loaded is fatal ("main:77 : エラー")
+// start, and are waited for before any error box. False when no window or device could be
+// made: the error has been shown and whatever had come up is undone. A default sheet that cannot be loaded is fatal ("main:77 : エラー")
 // once the window is shown, before the engine starts.
 bool initRuntime(const RuntimeDesc& desc);
 

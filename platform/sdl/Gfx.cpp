@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/Platform.h"
 #include "platform/sdl/PictureFile.h"
@@ -972,34 +973,24 @@ Decoded decode(const std::string& path, int maxSide) {
 
 // Pictures being decoded ahead of their loadTexture, each on an SDL thread (SDL frees its
 // per-thread error text when its own threads end). A thread posts its picture, then faults in
-// the memory its texture will take, and is waited for once that is done too.
+// the memory its texture will take; it is waited for once that is done too.
 struct Prefetch {
     std::string path;
-    Decoded decoded;
-};
-
-// A prefetch thread and what it signals with; outlives the job, which its taker owns.
-struct PrefetchThread {
+    Decoded decoded;  // the thread's until it posts ready, the taker's after
     SDL_Thread* thread = nullptr;
-    SDL_sem* decoded = nullptr;  // posted once the job's picture is there
+    SDL_sem* ready = nullptr;
     std::atomic<bool> taken{false};  // its taker is waiting for the picture, or has it
     std::atomic<bool> finished{false};
-    ~PrefetchThread() {
+    ~Prefetch() {
         SDL_WaitThread(thread, nullptr);
-        SDL_DestroySemaphore(decoded);
+        SDL_DestroySemaphore(ready);
     }
-};
-
-struct PrefetchStart {
-    Prefetch* job;
-    PrefetchThread* thread;
 };
 
 struct Prefetches {
     std::mutex mutex;
-    // Jobs not yet taken, each with its thread.
-    std::vector<std::pair<std::unique_ptr<Prefetch>, std::shared_ptr<PrefetchThread>>> pending;
-    std::vector<std::shared_ptr<PrefetchThread>> finishing;  // jobs taken, threads still running
+    std::vector<std::unique_ptr<Prefetch>> pending;    // not taken yet
+    std::vector<std::unique_ptr<Prefetch>> finishing;  // taken, threads still running
 };
 
 Prefetches& prefetches() {
@@ -1011,46 +1002,41 @@ Prefetches& prefetches() {
 constexpr int kPrefetchMaxSide = 8192;
 
 int SDLCALL runPrefetch(void* data) {
-    const PrefetchStart start = *static_cast<PrefetchStart*>(data);
-    delete static_cast<PrefetchStart*>(data);
-    start.job->decoded = decode(start.job->path, kPrefetchMaxSide);
+    auto* job = static_cast<Prefetch*>(data);
+    job->decoded = decode(job->path, kPrefetchMaxSide);
     // The software renderer's copy of level 0, one texel wider and taller (see Texture::level),
     // plus SDL's alignment: its pages are faulted in here rather than on the render thread,
     // unless the taker is already waiting and about to make it (faulting in two blocks at
     // once only slows both).
-    const ImageInfo found = start.job->decoded.found;
-    const bool decoded = start.job->decoded.error.empty();
-    SDL_SemPost(start.thread->decoded);  // from here on the job is its taker's
-    if (decoded && !start.thread->taken)
+    const ImageInfo found = job->decoded.found;
+    const bool decoded = job->decoded.error.empty();
+    SDL_SemPost(job->ready);  // job->decoded is the taker's from here on
+    if (decoded && !job->taken)
         memory::prepareLarge(static_cast<size_t>(found.storageWidth + 1) * (found.storageHeight + 1) * 4 + 256);
-    start.thread->finished = true;
+    job->finished = true;
     return 0;
 }
 
-// Waits for the threads of taken jobs that are done by now (under the lock).
-void joinFinished(Prefetches& p) {
-    std::erase_if(p.finishing, [](const std::shared_ptr<PrefetchThread>& t) { return t->finished.load(); });
-}
-
-// The prefetch of path, decoded and no longer pending; null when there is none.
-std::unique_ptr<Prefetch> takePrefetch(const std::string& path) {
+// The picture prefetched for path, no longer pending; nothing when there is none.
+std::optional<Decoded> takePrefetch(const std::string& path) {
+    Prefetches& p = prefetches();
     std::unique_ptr<Prefetch> job;
-    std::shared_ptr<PrefetchThread> thread;
     {
-        Prefetches& p = prefetches();
         std::lock_guard<std::mutex> lock(p.mutex);
         auto it = std::find_if(p.pending.begin(), p.pending.end(),
-                               [&](const auto& j) { return j.first->path == path; });
-        if (it == p.pending.end()) return nullptr;
-        job = std::move(it->first);
-        thread = it->second;
+                               [&](const std::unique_ptr<Prefetch>& j) { return j->path == path; });
+        if (it == p.pending.end()) return std::nullopt;
+        job = std::move(*it);
         p.pending.erase(it);
-        joinFinished(p);
-        p.finishing.push_back(thread);
     }
-    thread->taken = true;
-    SDL_SemWait(thread->decoded);
-    return job;
+    job->taken = true;
+    SDL_SemWait(job->ready);
+    std::optional<Decoded> picture(std::move(job->decoded));
+    std::lock_guard<std::mutex> lock(p.mutex);
+    // Threads that are done by now are waited for; this one, if still running, later.
+    std::erase_if(p.finishing, [](const std::unique_ptr<Prefetch>& j) { return j->finished.load(); });
+    if (!job->finished) p.finishing.push_back(std::move(job));
+    return picture;
 }
 
 }  // namespace
@@ -1060,46 +1046,35 @@ void prefetchPicture(const std::string& path) {
     Prefetches& p = prefetches();
     std::lock_guard<std::mutex> lock(p.mutex);
     for (const auto& j : p.pending)
-        if (j.first->path == path) return;
+        if (j->path == path) return;
     auto job = std::make_unique<Prefetch>();
     job->path = path;
-    auto thread = std::make_shared<PrefetchThread>();
-    thread->decoded = SDL_CreateSemaphore(0);
-    if (!thread->decoded) return;  // loaded when asked for
-    auto* start = new PrefetchStart{job.get(), thread.get()};
-    thread->thread = SDL_CreateThread(runPrefetch, "picture", start);
-    if (!thread->thread) {
-        delete start;
-        return;
-    }
-    p.pending.emplace_back(std::move(job), std::move(thread));
+    job->ready = SDL_CreateSemaphore(0);
+    if (!job->ready) return;  // loaded when asked for
+    job->thread = SDL_CreateThread(runPrefetch, "picture", job.get());
+    if (job->thread) p.pending.push_back(std::move(job));
 }
 
 void dropPrefetches() {
-    std::vector<std::pair<std::unique_ptr<Prefetch>, std::shared_ptr<PrefetchThread>>> jobs;
-    std::vector<std::shared_ptr<PrefetchThread>> threads;
+    std::vector<std::unique_ptr<Prefetch>> pending, finishing;
     {
         Prefetches& p = prefetches();
         std::lock_guard<std::mutex> lock(p.mutex);
-        jobs.swap(p.pending);
-        threads.swap(p.finishing);
+        pending.swap(p.pending);
+        finishing.swap(p.finishing);
     }
-    // Each thread is waited for as the last hold on it goes; jobs go after their threads.
-    threads.clear();
-    for (auto& [job, thread] : jobs) thread.reset();
+    // Each job waits for its thread as it goes.
 }
-
 
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info,
                                              std::string* error) {
     // A prefetched picture is taken when it fits this device; anything else (a failure, a
     // picture over its limit or over the prefetch's) is decoded again, in this device's words.
-    std::unique_ptr<Prefetch> prefetched = takePrefetch(path);
+    std::optional<Decoded> prefetched = takePrefetch(path);
     Decoded d;
-    if (prefetched && prefetched->decoded.error.empty() &&
-        prefetched->decoded.found.storageWidth <= maxTextureSize_ &&
-        prefetched->decoded.found.storageHeight <= maxTextureSize_)
-        d = std::move(prefetched->decoded);
+    if (prefetched && prefetched->error.empty() && prefetched->found.storageWidth <= maxTextureSize_ &&
+        prefetched->found.storageHeight <= maxTextureSize_)
+        d = std::move(*prefetched);
     else
         d = decode(path, maxTextureSize_);
     if (!d.error.empty()) {
