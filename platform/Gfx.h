@@ -82,6 +82,9 @@ private:
     int width_, height_;
     Texels texels_;
     int opaqueWidth_ = 0, opaqueHeight_ = 0;
+    // The top-left texels that may be other than 0: every texel outside is 0, so a level 0
+    // made on a device whose new textures start cleared need not upload them.
+    int contentWidth_ = 0, contentHeight_ = 0;
     std::vector<void*> levels_;
     std::vector<int> levelModes_;  // blend and scale mode last given to each level, -1 unknown
 };
@@ -165,6 +168,9 @@ public:
 
     // A texture of the given size with every texel 0 (transparent black).
     std::unique_ptr<Texture> createTexture(int width, int height);
+    // A texture made of these texels, width to a row, taken over rather than copied. Texels
+    // of another count than width x height give the blank texture above.
+    std::unique_ptr<Texture> createTexture(int width, int height, Texels&& texels);
     // PNG or JPEG into a power-of-two texture with the picture in the top-left texels and
     // transparent texels elsewhere. A file that is missing or cannot be decoded yields a
     // 1 x 1 transparent texture, zero image sizes and the reason in error.
@@ -226,6 +232,7 @@ private:
     Filter filter_ = Filter::Nearest;
     Texture* texture_ = nullptr;
     bool texelEdgeQuirk_ = false;  // see Texture::level
+    bool texturesStartCleared_ = false;  // a new SDL texture's texels are 0 (the software renderer's are)
     int drawBlendMode_ = -1;  // last draw blend mode given to SDL, -1 unknown
     bool capture_ = false;
     bool rasterizing_ = true;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace platform::memory {
 
@@ -39,6 +40,18 @@ struct LargeAllocator {
         return static_cast<T*>(allocateLarge(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept { releaseLarge(p, n * sizeof(T)); }
+    // An element a vector adds without a value is left as the storage holds it: zero, since
+    // allocateLarge zeroes (and fresh pages are zero already), so sizing a new vector costs no
+    // pass over megabytes of texels. A vector that shrinks keeps its old values past its new
+    // end, and growing it again within its capacity shows them.
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <class U>
     bool operator==(const LargeAllocator<U>&) const noexcept {
         return true;

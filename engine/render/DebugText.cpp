@@ -30,7 +30,7 @@ struct BitmapGlyph {
 struct Overlay {
     int32_t quadCapacity = 0;
     int32_t quadCount = 0;
-    std::vector<OverlayVertex> quadArray;  // quadCapacity * 6
+    std::vector<OverlayVertex> quadArray;  // quadCapacity * 6 reserved, grown as quads are added
     std::unique_ptr<platform::gfx::Texture> fontTexture;
     int32_t textureWidth = 0, textureHeight = 0;
     uint16_t lineHeight = 0;
@@ -79,10 +79,9 @@ bool loadFont() {
     if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
         texelDataSize != width * height * 4 || r.remaining() < texelDataSize)
         return fontError("texel size");
-    std::vector<uint32_t> texels(width * height);
+    platform::gfx::Texels texels(static_cast<size_t>(width) * height);
     for (uint32_t& t : texels) r.read(&t);
-    overlay.fontTexture = device->createTexture(static_cast<int>(width), static_cast<int>(height));
-    overlay.fontTexture->update(texels.data(), static_cast<int>(width));
+    overlay.fontTexture = device->createTexture(static_cast<int>(width), static_cast<int>(height), std::move(texels));
     overlay.textureWidth = static_cast<int32_t>(width);
     overlay.textureHeight = static_cast<int32_t>(height);
     overlay.lineHeight = lineHeight;
@@ -112,7 +111,9 @@ void addQuad(const BitmapGlyph& g, int32_t penX, int32_t y, int32_t lineTop, uin
     const float tw = static_cast<float>(overlay.textureWidth), th = static_cast<float>(overlay.textureHeight);
     const float uLeft = g.x / tw, uRight = (g.x + g.width) / tw;
     const float vTop = g.y / th, vBottom = (g.y + g.height) / th;
-    OverlayVertex* v = &overlay.quadArray[static_cast<size_t>(overlay.quadCount) * 6];
+    const size_t first = static_cast<size_t>(overlay.quadCount) * 6;
+    if (overlay.quadArray.size() < first + 6) overlay.quadArray.resize(first + 6);  // within its reserve
+    OverlayVertex* v = &overlay.quadArray[first];
     v[0] = {right, bottom, 0.0f, 1.0f, color, uRight, vBottom};
     v[1] = {right, top, 0.0f, 1.0f, color, uRight, vTop};
     v[2] = {left, bottom, 0.0f, 1.0f, color, uLeft, vBottom};
@@ -194,7 +195,10 @@ bool debugTextInit() {
         debugTextShutdown();
         return false;
     }
-    overlay.quadArray.assign(static_cast<size_t>(kDebugTextCapacity) * 6, OverlayVertex{});
+    // Reserved whole but filled as text comes: most frames print little or nothing, and the
+    // pages of the unused part are never touched.
+    overlay.quadArray.clear();
+    overlay.quadArray.reserve(static_cast<size_t>(kDebugTextCapacity) * 6);
     overlay.quadCapacity = kDebugTextCapacity;
     overlay.quadCount = 0;
     return true;

@@ -144,7 +144,7 @@ void FontCharacterInfo::load(char16_t wanted) {
     if (device && width > 0 && height > 0) {
         const bool hasBitmap = glyph->pitch >= width &&
                                glyph->bitmap.size() >= static_cast<size_t>(glyph->pitch) * height;
-        std::vector<uint32_t> texels;
+        platform::gfx::Texels texels;
         if (hasBitmap) {
             // White texels with the coverage as alpha, one table look-up per texel.
             static const auto kTexelOfLevel = [] {
@@ -162,8 +162,7 @@ void FontCharacterInfo::load(char16_t wanted) {
         } else {
             texels.assign(static_cast<size_t>(width) * height, 0x00FFFFFFu);
         }
-        glyphTexture = device->createTexture(width, height);
-        glyphTexture->update(texels.data(), width);
+        glyphTexture = device->createTexture(width, height, std::move(texels));
     }
 
     vertexBuffer = std::make_unique<platform::gfx::VertexBuffer>(4);

@@ -141,7 +141,8 @@ Texture::Texture(Device* device, int width, int height)
       texels_(static_cast<size_t>(width) * height, 0u) {}
 
 Texture::Texture(Device* device, int width, int height, Texels&& texels)
-    : device_(device), width_(width), height_(height), texels_(std::move(texels)) {}
+    : device_(device), width_(width), height_(height), texels_(std::move(texels)),
+      contentWidth_(width), contentHeight_(height) {}
 
 Texture::~Texture() {
     device_->flush();  // queued draws may name this texture's levels
@@ -152,6 +153,8 @@ Texture::~Texture() {
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
     opaqueWidth_ = opaqueHeight_ = 0;  // not looked at: glyphs and the like are rarely opaque
+    contentWidth_ = width_;
+    contentHeight_ = height_;
     if (pitch == width_)
         std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
     else
@@ -188,18 +191,30 @@ void* Texture::level(int index) {
     SDL_Texture* t = SDL_CreateTexture(sdl(device_->renderer()), SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STATIC, sw, sh);
     if (t) {
-        const SDL_Rect picture{0, 0, w, h};
-        SDL_UpdateTexture(t, &picture, data, w * 4);
+        // Into a texture that starts cleared, only the texels that may be other than 0 go: a
+        // picture in the corner of its storage, or a sheet with a few rows drawn, is uploaded
+        // (and its texels read, their pages touched) only where it has something.
+        const bool cleared = index == 0 && device_->texturesStartCleared_;
+        const int cw = cleared ? contentWidth_ : w, ch = cleared ? contentHeight_ : h;
+        if (cw > 0 && ch > 0) {
+            const SDL_Rect content{0, 0, cw, ch};
+            SDL_UpdateTexture(t, &content, data, w * 4);
+        }
         if (padded) {
-            // The repeated last column, then the repeated last row with its corner.
+            // The repeated last column, then the repeated last row with its corner; either is
+            // all 0 when the content stops short of it.
             std::vector<uint32_t> edge(static_cast<size_t>(std::max(w, h)) + 1);
-            for (int y = 0; y < h; ++y) edge[y] = data[static_cast<size_t>(y) * w + (w - 1)];
-            const SDL_Rect column{w, 0, 1, h};
-            SDL_UpdateTexture(t, &column, edge.data(), 4);
-            std::memcpy(edge.data(), data + static_cast<size_t>(h - 1) * w, sizeof(uint32_t) * w);
-            edge[w] = data[static_cast<size_t>(h) * w - 1];
-            const SDL_Rect row{0, h, w + 1, 1};
-            SDL_UpdateTexture(t, &row, edge.data(), (w + 1) * 4);
+            if (cw == w && ch > 0) {
+                for (int y = 0; y < ch; ++y) edge[y] = data[static_cast<size_t>(y) * w + (w - 1)];
+                const SDL_Rect column{w, 0, 1, ch};
+                SDL_UpdateTexture(t, &column, edge.data(), 4);
+            }
+            if (ch == h && cw > 0) {
+                std::memcpy(edge.data(), data + static_cast<size_t>(h - 1) * w, sizeof(uint32_t) * w);
+                edge[w] = data[static_cast<size_t>(h) * w - 1];
+                const SDL_Rect row{0, h, w + 1, 1};
+                SDL_UpdateTexture(t, &row, edge.data(), (w + 1) * 4);
+            }
         }
     }
     levels_[index] = t;
@@ -275,6 +290,8 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
         if (SDL_GetRendererInfo(r, &info) == 0) {
             device->rendererName_ = info.name;
             device->texelEdgeQuirk_ = device->rendererName_ == "software";
+            // Its textures are surfaces, which SDL clears as it makes them.
+            device->texturesStartCleared_ = device->rendererName_ == "software";
             device->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             // The software renderer names no limit; its surfaces take 8192 (+1) comfortably.
             const int limit = std::min(info.max_texture_width, info.max_texture_height);
@@ -841,6 +858,12 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
     return std::unique_ptr<Texture>(new Texture(this, std::max(1, width), std::max(1, height)));
 }
 
+std::unique_ptr<Texture> Device::createTexture(int width, int height, Texels&& texels) {
+    if (width < 1 || height < 1 || texels.size() != static_cast<size_t>(width) * height)
+        return createTexture(width, height);
+    return std::unique_ptr<Texture>(new Texture(this, width, height, std::move(texels)));
+}
+
 namespace {
 
 // A picture file decoded into power-of-two storage: what a texture is made of.
@@ -849,6 +872,7 @@ struct Decoded {
     Texels texels;       // storageWidth x storageHeight, the picture top-left, zeros elsewhere
     std::string error;  // why there is no picture
     bool opaque = false;  // every texel of the picture has alpha 255
+    int contentWidth = 0, contentHeight = 0;  // every texel outside is 0
 };
 
 // The ARGB texel SDL's own conversion gives each index of an 8-bit picture: a row of the
@@ -875,17 +899,27 @@ bool indexTable(SDL_Surface* s, uint32_t* table, std::string* error) {
     return true;
 }
 
-// The picture's rows into the top-left of storage pitch texels wide, as ARGB. The formats
-// SDL_image hands out for PNG and JPEG files are converted here, straight into the texels;
-// anything else goes through SDL's own conversion first, which these loops match texel for
-// texel. *opaque says whether every texel of the picture came out with alpha 255: the loops
-// touch each texel anyway, so the device learns it for nothing.
-bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, bool* opaque, std::string* error) {
+// What convertInto learnt of the picture on the way.
+struct Converted {
+    bool opaque = false;                      // every texel has alpha 255
+    int contentWidth = 0, contentHeight = 0;  // every texel outside is 0
+};
+
+// The picture's rows into the top-left of storage pitch texels wide, as ARGB; the storage
+// starts as zeros. The formats SDL_image hands out for PNG and JPEG files are converted
+// here, straight into the texels; anything else goes through SDL's own conversion first,
+// which these loops match texel for texel. The loops touch each texel anyway, so the device
+// learns for nothing whether the picture is opaque and, for 8-bit pictures, where it has
+// anything: their 0 texels are not written, so the pages of a sheet's empty rows are never
+// touched.
+bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, Converted* found, std::string* error) {
     const int w = s->w, h = s->h;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const auto* rows = static_cast<const uint8_t*>(s->pixels);
     bool converted = true;
     uint32_t all = 0xFFFFFFFFu;  // every texel ANDed: its top byte is the smallest alpha's bits
+    found->contentWidth = w;
+    found->contentHeight = h;
     switch (s->format->format) {
     case SDL_PIXELFORMAT_ARGB8888:
         for (int y = 0; y < h; ++y) {
@@ -921,11 +955,35 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, bool* opaque, std::st
             if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
             return false;
         }
+        // Rows of nothing but an index whose texel is 0 are passed over whole, compared at
+        // memcmp's speed: a sheet is mostly such rows.
+        std::vector<uint8_t> blankRow;
+        for (int i = 0; i < 256 && blankRow.empty(); ++i)
+            if (table[i] == 0) blankRow.assign(static_cast<size_t>(w), static_cast<uint8_t>(i));
+        int cw = 0, ch = 0;
         for (int y = 0; y < h; ++y) {
             const uint8_t* in = rows + static_cast<size_t>(y) * s->pitch;
+            if (!blankRow.empty() && std::memcmp(in, blankRow.data(), blankRow.size()) == 0) {
+                all = 0;
+                continue;
+            }
             uint32_t* o = out + static_cast<size_t>(y) * pitch;
-            for (int x = 0; x < w; ++x) all &= o[x] = table[in[x]];
+            int rowEnd = 0;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t texel = table[in[x]];
+                all &= texel;
+                if (texel) {
+                    o[x] = texel;
+                    rowEnd = x + 1;
+                }
+            }
+            if (rowEnd > 0) {
+                cw = std::max(cw, rowEnd);
+                ch = y + 1;
+            }
         }
+        found->contentWidth = cw;
+        found->contentHeight = ch;
         break;
     }
     default:
@@ -933,7 +991,7 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, bool* opaque, std::st
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (converted) {
-        *opaque = (all >> 24) == 0xFFu;
+        found->opaque = (all >> 24) == 0xFFu;
         return true;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -941,7 +999,7 @@ bool convertInto(SDL_Surface* s, uint32_t* out, int pitch, bool* opaque, std::st
         *error = SDL_GetError();
         return false;
     }
-    const bool done = convertInto(argb, out, pitch, opaque, error);
+    const bool done = convertInto(argb, out, pitch, found, error);
     SDL_FreeSurface(argb);
     return done;
 }
@@ -960,8 +1018,12 @@ Decoded decode(const std::string& path, int maxSide) {
                   std::to_string(storageHeight) + ", larger than the renderer's limit of " +
                   std::to_string(maxSide) + " x " + std::to_string(maxSide);
     if (d.error.empty()) {
-        d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);
-        convertInto(loaded.get(), d.texels.data(), storageWidth, &d.opaque, &d.error);
+        d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);  // zeros, untouched
+        Converted found;
+        convertInto(loaded.get(), d.texels.data(), storageWidth, &found, &d.error);
+        d.opaque = found.opaque;
+        d.contentWidth = found.contentWidth;
+        d.contentHeight = found.contentHeight;
     }
     if (!d.error.empty()) return Decoded{ImageInfo{}, Texels(), std::move(d.error)};  // no sizes, no warning
     d.found.imageWidth = loaded->w;
@@ -1088,6 +1150,8 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
         t->opaqueWidth_ = d.found.imageWidth;
         t->opaqueHeight_ = d.found.imageHeight;
     }
+    t->contentWidth_ = d.contentWidth;
+    t->contentHeight_ = d.contentHeight;
     // A picture is drawn at its own size first, so its SDL texture is made now, while the
     // caller is loading (start-up then waits for the font or the next picture anyway),
     // rather than in the middle of the first frame.

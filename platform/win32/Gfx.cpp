@@ -350,6 +350,13 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height) {
     return t;
 }
 
+std::unique_ptr<Texture> Device::createTexture(int width, int height, Texels&& texels) {
+    std::unique_ptr<Texture> t = createTexture(width, height);
+    if (t->width_ == width && t->height_ == height && texels.size() == t->texels_.size())
+        t->update(texels.data(), width);
+    return t;
+}
+
 // Pictures are decoded when they are loaded: WIC wants COM on the decoding thread.
 void prefetchPicture(const std::string&) {}
 

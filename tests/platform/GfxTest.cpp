@@ -3,6 +3,7 @@
 // ones are refused), and a capture is the 800 x 600 picture whatever the window's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -241,6 +242,93 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         }
         EXPECT_GT(checked, 2000);
     nextCase:;
+    }
+}
+
+// Palette pictures that are mostly transparent black, as the default sheet is: the device
+// uploads a loaded picture only where it has something. Drawn at its own size, scaled,
+// halved, turned and mirrored, with and without blending, it gives the pixels of a texture made of
+// the same texels and uploaded whole; the last column and row, which the software
+// renderer's texture repeats, included.
+TEST(Gfx, MostlyEmptyPalettePicturesDrawAsTheirTexelsUploadedWhole) {
+    struct Texel {
+        int x, y;
+        uint32_t argb;
+    };
+    struct Case {
+        int width, height;
+        std::vector<Texel> texels;  // on transparent black
+    } cases[] = {
+        {64, 32, {{63, 31, kRed}}},                   // the corner the repeated edges share
+        {64, 32, {{63, 0, kGreen}, {0, 31, kBlue}}},  // the last column, the last row
+        {100, 50, {{99, 3, kRed}, {5, 49, kYellow}, {10, 0, kGreen}}},  // storage 128 x 64
+        {256, 512, {{80, 0, 0xFFFFFFFFu}, {95, 15, 0xFFFFFFFFu}, {255, 300, kRed}, {7, 511, kGreen}}},
+        {32, 32, {}},  // nothing at all
+    };
+    struct Pose {
+        float scale, turn;  // turn in radians
+        bool mirrored, blended;
+    } poses[] = {{1, 0, false, true},   {1, 0, false, false}, {1.7f, 0, false, true}, {2, 0, true, false},
+                 {1.3f, 0.6f, false, true}, {0.8f, 2.2f, true, false}, {1, 3.14159265f, false, true},
+                 {0.5f, 0, false, true}};  // halved, the repeated edges are read
+    HeadlessEngine engine;
+    auto& device = *brindle::device;
+    auto frameOf = [&](platform::gfx::Texture* texture, int w, int h, const Pose& pose) {
+        const float uRight = static_cast<float>(w) / texture->width(), vBottom = static_cast<float>(h) / texture->height();
+        const float c = std::cos(pose.turn) * pose.scale, s = std::sin(pose.turn) * pose.scale;
+        auto corner = [&](float x, float y, float u, float v) {  // x, y from the picture's centre
+            return platform::gfx::ScreenVertex{400.3f + c * x - s * y, 299.6f + s * x + c * y, 0, 1, 0xFFFFFFFFu,
+                                               pose.mirrored ? uRight - u : u, v};
+        };
+        const float hw = w / 2.0f, hh = h / 2.0f;
+        const platform::gfx::ScreenVertex quad[6] = {
+            corner(-hw, -hh, 0, 0),      corner(hw, -hh, uRight, 0), corner(-hw, hh, 0, vBottom),
+            corner(hw, -hh, uRight, 0), corner(hw, hh, uRight, vBottom), corner(-hw, hh, 0, vBottom)};
+        device.setCapture(true);
+        device.clear(0xFF203040u);
+        device.beginScene();
+        device.setCullMode(platform::gfx::CullMode::None);
+        device.setAlphaBlend(pose.blended);
+        device.setTexture(texture);
+        device.drawScreen(platform::gfx::Primitive::TriangleList, quad, 2);
+        device.endScene();
+        device.present();
+        device.setCapture(false);
+        return device.capturedFrame();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string name = "test/gfx-sparse-" + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                 "-" + std::to_string(c.texels.size()) + ".png";
+        writePicture(name, c.width, c.height, [&](int x, int y) {
+            for (const Texel& t : c.texels)
+                if (t.x == x && t.y == y) return t.argb;
+            return 0u;
+        });
+        platform::gfx::ImageInfo info;
+        std::string error;
+        auto loaded = device.loadTexture("texture/" + name, &info, &error);
+        ASSERT_EQ(error, "");
+        platform::gfx::Texels copy(loaded->texels().begin(), loaded->texels().end());
+        auto whole = device.createTexture(loaded->width(), loaded->height(), std::move(copy));
+        size_t drawn = 0;
+        for (const Pose& pose : poses) {
+            SCOPED_TRACE("scale " + std::to_string(pose.scale) + ", turn " + std::to_string(pose.turn) +
+                         (pose.mirrored ? ", mirrored" : "") + (pose.blended ? ", blended" : ""));
+            const std::vector<uint32_t> fromLoaded = frameOf(loaded.get(), c.width, c.height, pose);
+            const std::vector<uint32_t> fromWhole = frameOf(whole.get(), c.width, c.height, pose);
+            ASSERT_EQ(fromLoaded.size(), fromWhole.size());
+            size_t differing = 0, lit = 0;
+            for (size_t i = 0; i < fromLoaded.size(); ++i) {
+                differing += fromLoaded[i] != fromWhole[i];
+                lit += rgb(fromWhole[i]) != 0x203040u;
+            }
+            EXPECT_EQ(differing, 0u);
+            drawn += lit;
+        }
+        if (!c.texels.empty()) {
+            EXPECT_GT(drawn, 0u);  // something of the picture showed (halved, a lone texel may not)
+        }
     }
 }
 
