@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/sdl/Mixer.h"
+#include "platform/sdl/Threads.h"
 
 namespace platform::audio {
 
@@ -128,10 +129,12 @@ void takeChannel(SoundBuffer::State& s) {
 }
 
 // SDL picks its sample converters, without a lock, the first time a conversion is built or
-// the audio subsystem starts. A sound loading on one thread while the output opens on another
-// could see them half picked ("No conversion from source format to float available"), so
-// they are picked once, here, before either.
+// the audio subsystem starts, from the processor's features (see Threads.h). A sound loading
+// on one thread while the output opens on another could find none ("No conversion from source
+// format to float available"), so the features are settled and the converters picked once,
+// here, before either.
 void pickConverters() {
+    platform::detail::settleBeforeThreads();
     static std::once_flag once;
     std::call_once(once, [] {
         SDL_AudioCVT cvt;

@@ -2,7 +2,6 @@
 #include "platform/Gfx.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "platform/sdl/PictureFile.h"
+#include "platform/sdl/Threads.h"
 
 namespace platform::gfx {
 namespace {
@@ -1104,6 +1104,7 @@ std::optional<Decoded> takePrefetch(const std::string& path) {
 }  // namespace
 
 void prefetchPicture(const std::string& path) {
+    platform::detail::settleBeforeThreads();
     memory::routeLibraryAllocations();  // SDL's first allocations may be the thread's
     Prefetches& p = prefetches();
     std::lock_guard<std::mutex> lock(p.mutex);

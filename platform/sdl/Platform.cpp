@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ extern char** environ;
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/sdl/Events.h"
+#include "platform/sdl/Threads.h"
 #include "platform/sdl/MixerLibrary.h"
 #include "platform/Gfx.h"
 
@@ -41,7 +43,13 @@ void detail::addEventHandler(EventHandler handler) {
     handlers().push_back(handler);
 }
 
+void detail::settleBeforeThreads() {
+    static std::once_flag once;
+    std::call_once(once, [] { SDL_HasSSE2(); });
+}
+
 bool startUp(const StartOptions& options, std::string* error) {
+    detail::settleBeforeThreads();
     memory::routeLibraryAllocations();  // before SDL allocates for itself
     gHeadless = options.headless;
     if (gHeadless) {
