@@ -3,8 +3,7 @@
 #include "platform/Image.h"
 
 #include <SDL.h>
-#include <SDL_image.h>  // the calls' types; the library is loaded at run time
-#include <dlfcn.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <type_traits>
 
 #include "platform/Files.h"
 #include "platform/sdl/PictureFile.h"
@@ -21,66 +19,6 @@ namespace platform::image {
 namespace {
 
 constexpr char kIncomplete[] = "the picture is incomplete: the file ends early";
-
-// SDL2_image is loaded with dlopen rather than linked: it and what it links (TIFF, WebP,
-// JBIG, LERC and more) take milliseconds to map and relocate when a process starts, before
-// main, and the first frame would wait for them; loaded by the first picture's decoding
-// thread, they cost that thread instead. These are the calls made.
-struct PictureCalls {
-    decltype(&IMG_Load_RW) load = nullptr;
-    decltype(&IMG_SavePNG_RW) savePng = nullptr;
-    decltype(&IMG_SaveJPG_RW) saveJpeg = nullptr;
-};
-
-std::string dlReason() {
-    const char* reason = dlerror();
-    return reason ? reason : "no reason given";
-}
-
-// Every call or none; the library stays loaded for the process's life once its calls are taken.
-bool loadCalls(const char* library, PictureCalls* calls, std::string* error) {
-    void* handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
-    if (!handle) {
-        *error = std::string("cannot load the picture library ") + library + ": " + dlReason();
-        return false;
-    }
-    PictureCalls found;
-    std::string missing;
-    auto lookUp = [&](auto& call, const char* name) {
-        if (!missing.empty()) return;
-        dlerror();
-        // dlsym's void* becomes each pointer's own type; POSIX guarantees the conversion.
-        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(handle, name));
-        if (!call) missing = std::string(name) + ": " + dlReason();
-    };
-    lookUp(found.load, "IMG_Load_RW");
-    lookUp(found.savePng, "IMG_SavePNG_RW");
-    lookUp(found.saveJpeg, "IMG_SaveJPG_RW");
-    if (!missing.empty()) {
-        dlclose(handle);
-        *error = std::string("the picture library ") + library + " lacks " + missing;
-        return false;
-    }
-    *calls = found;
-    return true;
-}
-
-// The process's library, loaded on first use by whichever thread needs it (the others wait);
-// null with the reason in error when it cannot be loaded, which is tried once.
-const PictureCalls* pictureCalls(std::string* error) {
-    struct Loaded {
-        PictureCalls calls;
-        std::string error;
-        bool ok = false;
-    };
-    static const Loaded loaded = [] {
-        Loaded l;
-        l.ok = loadCalls(detail::kPictureLibrary, &l.calls, &l.error);
-        return l;
-    }();
-    if (!loaded.ok && error) *error = loaded.error;
-    return loaded.ok ? &loaded.calls : nullptr;
-}
 
 SDL_Surface* wrap(const uint32_t* argb, int width, int height) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
@@ -227,14 +165,6 @@ bool jpegEndsEarly(const unsigned char* b, size_t n) {
 
 namespace detail {
 
-bool loadPictureLibrary(const char* library, std::string* error) {
-    PictureCalls calls;
-    std::string reason;
-    const bool loaded = loadCalls(library, &calls, &reason);
-    if (!loaded && error) *error = reason;
-    return loaded;
-}
-
 bool endsEarly(const unsigned char* bytes, size_t size) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size >= 8 && std::memcmp(bytes, kPng, 8) == 0) return pngEndsEarly(bytes, size);
@@ -264,10 +194,7 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
     if (bytes.empty()) return failWith("empty file");
 
     const bool early = endsEarly(bytes.data(), bytes.size());
-    std::string missing;
-    const PictureCalls* calls = pictureCalls(&missing);
-    if (!calls) return failWith(missing);
-    SDL_Surface* loaded = calls->load(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + IMG_GetError() + ")" : IMG_GetError());
     if (early && warning) *warning = kIncomplete;
     return loaded;
@@ -277,11 +204,7 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
 
 bool savePng(const std::string& path, const uint32_t* argb, int width, int height,
              std::string* error) {
-    auto encode = [](SDL_Surface* s, SDL_RWops* rw, int) {
-        std::string missing;
-        const PictureCalls* calls = pictureCalls(&missing);
-        return calls ? calls->savePng(s, rw, 1) : SDL_SetError("%s", missing.c_str());
-    };
+    auto encode = [](SDL_Surface* s, SDL_RWops* rw, int) { return IMG_SavePNG_RW(s, rw, 1); };
     // A picture of 256 colours or fewer is stored with a palette: the same texels once loaded,
     // in a quarter of the bytes to inflate (a sheet of a few cells is megabytes of zeros).
     SDL_Surface* indexed = width > 0 && height > 0 ? indexedCopy(argb, width, height) : nullptr;
@@ -291,12 +214,7 @@ bool savePng(const std::string& path, const uint32_t* argb, int width, int heigh
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,
               std::string* error) {
     return save(path, argb, width, height,
-                [](SDL_Surface* s, SDL_RWops* rw, int q) {
-                    std::string missing;
-                    const PictureCalls* calls = pictureCalls(&missing);
-                    return calls ? calls->saveJpeg(s, rw, 1, q) : SDL_SetError("%s", missing.c_str());
-                },
-                quality,
+                [](SDL_Surface* s, SDL_RWops* rw, int q) { return IMG_SaveJPG_RW(s, rw, 1, q); }, quality,
                 error);
 }
 

@@ -38,10 +38,9 @@ grep -E '^/usr/bin/|preview\.png|\.stamp$|/test/' "$work/files" && fail "files t
   fail "expected 73 character pictures"
 
 # Each library the programs link, with the version floor dpkg-shlibdeps takes from its
-# symbols file; and hand-written entries: the Japanese face the labels need, and the sound
-# mixer and the picture library, which the programs load with dlopen rather than link (checked
-# too: a program that linked one would get the entry from shlibdeps and hide a lost
-# hand-written one).
+# symbols file; and two hand-written entries: the Japanese face the labels need, and the sound
+# mixer, which the programs load with dlopen rather than link (checked too: a program that
+# linked it would get the entry from shlibdeps and hide a lost hand-written one).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
@@ -51,9 +50,7 @@ for lib in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-
 done
 echo "$depends" | grep -Eq '(^|, )fonts-ipaexfont-gothic(,|$)' || fail "Depends lacks fonts-ipaexfont-gothic"
 for p in mimosa-rush mimosa-capture; do
-  for loaded in SDL2_mixer SDL2_image; do
-    readelf -d "$build/$p" | grep -q "NEEDED.*lib$loaded" && fail "$p links $loaded, which it should load at run time"
-  done
+  readelf -d "$build/$p" | grep -q 'NEEDED.*libSDL2_mixer' && fail "$p links SDL2_mixer, which it should load at run time"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
 

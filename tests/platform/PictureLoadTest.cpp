@@ -2,8 +2,7 @@
 // "is a folder", "empty file", and a warning (the picture still loads) when the file ends early;
 // and that the texels it makes of every kind of file the writers produce (many colours, a
 // palette with and without transparency, JPEG), prefetched or not, are those of SDL's own
-// conversion, and the texture knows which of them are opaque; and what loading the picture
-// library at run time says when it cannot.
+// conversion, and the texture knows which of them are opaque.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,7 +14,6 @@
 
 #include "engine/shell/Device.h"
 #include "platform/Image.h"
-#include "platform/sdl/PictureFile.h"
 #include "support/FileBytes.h"
 #include "support/Process.h"
 #include "support/Support.h"
@@ -198,26 +196,3 @@ TEST(PictureLoad, APrefetchGivesTheSameReasonsAndOneNobodyTakesIsDropped) {
 }
 
 }  // namespace
-
-TEST(PictureLoad, ThePictureLibraryLoadsOrNamesItselfAndTheReason) {
-    struct Case {
-        const char* library;
-        std::vector<std::string> parts;  // what the error must say; none when it loads
-    };
-    // libm is there but has none of the picture calls: the first one looked up is named, with
-    // dlerror()'s reason.
-    const Case cases[] = {
-        {"libmimosa-no-such-picture-library.so.0",
-         {"cannot load the picture library libmimosa-no-such-picture-library.so.0: ",
-          "cannot open shared object file"}},
-        {"libm.so.6", {"the picture library libm.so.6 lacks IMG_Load_RW: ", "undefined symbol: IMG_Load_RW"}},
-        {platform::image::detail::kPictureLibrary, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.library);
-        std::string error;
-        EXPECT_EQ(platform::image::detail::loadPictureLibrary(c.library, &error), c.parts.empty()) << error;
-        for (const std::string& part : c.parts)
-            EXPECT_NE(error.find(part), std::string::npos) << "\"" << part << "\" in: " << error;
-    }
-}
