@@ -216,6 +216,7 @@ public:
 private:
     struct Batch;  // a backend's queue of draws that share texture and state, if it keeps one
     explicit Device(void* renderer) : renderer_(renderer) {}
+    void makeBackBuffer();  // the 800 x 600 target, bound; none when SDL cannot make one
     template <class V, class Project>
     void submit(Primitive type, const V* vertices, int primitiveCount, Project project);
 
@@ -241,6 +242,9 @@ private:
     FrameStats stats_;
     Batch* batch_ = nullptr;  // owned by the backend that makes one
     void* target_ = nullptr;  // the 800 x 600 back buffer that present() stretches to the window
+    // Drawn straight into the window: a headless one of exactly 800 x 600 whose surface is
+    // RGB888, as the back buffer is. Given up for a back buffer once the window changes size.
+    bool drawsIntoWindow_ = false;
     std::vector<uint32_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
 };

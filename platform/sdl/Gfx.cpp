@@ -299,18 +299,33 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
         }
         // Frames are drawn into an 800 x 600 back buffer that present() stretches to the
         // window, as Direct3D presents its back buffer: a capture is that picture whatever
-        // the window's size. Without render targets the window is drawn directly.
-        SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                                kScreenWidth, kScreenHeight);
-        if (target && SDL_SetRenderTarget(r, target) == 0) {
-            device->target_ = target;
-        } else if (target) {
-            SDL_DestroyTexture(target);
+        // the window's size. A headless window of that very size with a surface like the
+        // back buffer's already is one, and is drawn directly (no buffer to make, no copy to
+        // present) until its size changes. Without render targets the window is drawn
+        // directly too.
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(r, &outputWidth, &outputHeight);
+        if (options.softwareOnly && device->texelEdgeQuirk_ && outputWidth == kScreenWidth &&
+            outputHeight == kScreenHeight && SDL_GetWindowPixelFormat(w) == SDL_PIXELFORMAT_RGB888) {
+            device->drawsIntoWindow_ = true;
+            return device;
         }
+        device->makeBackBuffer();
         return device;
     }
     if (error) *error = "no renderer could be created: " + reasons;
     return nullptr;
+}
+
+void Device::makeBackBuffer() {
+    SDL_Renderer* r = sdl(renderer_);
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                            kScreenWidth, kScreenHeight);
+    if (target && SDL_SetRenderTarget(r, target) == 0) {
+        target_ = target;
+    } else if (target) {
+        SDL_DestroyTexture(target);
+    }
 }
 
 Device::~Device() {
@@ -592,13 +607,15 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
     // the source (SDL blends dst = src + (255 - srcA) * dst / 255), and unblended the software
     // renderer copies rows instead of mixing pixels: an 800 x 600 copy took 0.72 ms blended and
     // 0.30 ms unblended, twice as large 3.3 ms and 0.72 ms. Only level 0 qualifies (smaller
-    // ones mix the picture's edge with the padding), and only into the back buffer: its format
-    // (RGB888) is never the textures' (ARGB8888), so SDL scales through the same generated
+    // ones mix the picture's edge with the padding), and only into the back buffer (or a
+    // window drawn as one): its format (RGB888) is never the textures' (ARGB8888), so SDL
+    // scales through the same generated
     // blitter either way, where a surface of the textures' own format would be stretched
     // unblended by other rules. The coordinates must lie on the picture (no wrapping, none of
     // the padding); what SDL then reads is checked as the draws are queued.
     b.reach = Reach{};
-    if (tex && level == 0 && alphaBlend_ && texelEdgeQuirk_ && target_ && texture_->opaqueWidth_ > 0) {
+    if (tex && level == 0 && alphaBlend_ && texelEdgeQuirk_ && (target_ || drawsIntoWindow_) &&
+        texture_->opaqueWidth_ > 0) {
         const float uMost = static_cast<float>(texture_->opaqueWidth_) / static_cast<float>(levelWidth);
         const float vMost = static_cast<float>(texture_->opaqueHeight_) / static_cast<float>(levelHeight);
         b.reach.tracking = true;
@@ -1230,6 +1247,15 @@ void Device::present() {
         return;
     }
     SDL_RenderPresent(r);
+    if (drawsIntoWindow_) {
+        // Should the window change size, it is no longer the picture: a back buffer from now on.
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(r, &outputWidth, &outputHeight);
+        if (outputWidth != kScreenWidth || outputHeight != kScreenHeight) {
+            drawsIntoWindow_ = false;
+            makeBackBuffer();
+        }
+    }
 }
 
 }  // namespace platform::gfx

@@ -522,6 +522,7 @@ std::vector<uint32_t> captureOnWindowOf(int width, int height, int* capturedWidt
     return frame;
 }
 
+// The 800 x 600 window is drawn directly (it is the back buffer); the others through one.
 TEST(Gfx, ACaptureOfAWindowOfAnotherSizeIsTheSame800By600Picture) {
     int w = 0, h = 0;
     const std::vector<uint32_t> reference = captureOnWindowOf(800, 600, &w, &h);
