@@ -2,7 +2,7 @@
 // (mimosa-first-frame: window, device, default sheet, input, debug text, audio, engine and
 // title scene, the first frame) against a fresh process of the smallest SDL program that
 // presents a frame (sdl-first-frame: window, renderer, one present). Both say "presented" on
-// stdout after their present; each side's time runs from before the fork to that line. Each
+// stdout after their present; each side's time runs from before the spawn to that line. Each
 // iteration runs one of each, in alternating order. Headless always; under a display (DISPLAY
 // set, e.g. inside xvfb-run) the same pair again on the real window. The game remembers its
 // font choice between starts (in its cache folder): remembered_font:1 is every start but the
@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& change
     return env;
 }
 
-// Milliseconds from the fork to the child's "presented" line; negative when it never came
+// Milliseconds from the spawn to the child's "presented" line; negative when it never came
 // (within 30 s) or the child failed. The child is always waited for.
 double timeToFirstFrame(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& env, std::string* error) {
@@ -60,22 +61,23 @@ double timeToFirstFrame(const std::string& program, const std::vector<std::strin
         *error = std::string("pipe: ") + std::strerror(errno);
         return -1;
     }
+    // Spawned rather than forked: a fork copies the page tables of this process, which grows
+    // with each benchmark that ran before, and would add that to both sides.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    posix_spawn_file_actions_addchdir_np(&actions, MIMOSA_DATA);
     const auto t0 = bench::Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls until exec.
-        dup2(out[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, STDERR_FILENO);
-        close(out[0]);
-        if (chdir(MIMOSA_DATA) != 0) _exit(126);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    if (pid < 0) {
+    if (spawned != 0) {
         close(out[0]);
-        *error = std::string("fork: ") + std::strerror(errno);
+        *error = "cannot start " + program + ": " + std::strerror(spawned);
         return -1;
     }
     std::string seen;
