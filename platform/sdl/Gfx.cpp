@@ -609,10 +609,10 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
     // 0.30 ms unblended, twice as large 3.3 ms and 0.72 ms. Only level 0 qualifies (smaller
     // ones mix the picture's edge with the padding), and only into the back buffer (or a
     // window drawn as one): its format (RGB888) is never the textures' (ARGB8888), so SDL
-    // scales through the same generated
-    // blitter either way, where a surface of the textures' own format would be stretched
-    // unblended by other rules. The coordinates must lie on the picture (no wrapping, none of
-    // the padding); what SDL then reads is checked as the draws are queued.
+    // scales through the same generated blitter either way, where a surface of the textures'
+    // own format would be stretched unblended by other rules. The coordinates must lie on the
+    // picture (no wrapping, none of the padding); what SDL then reads is checked as the draws
+    // are queued.
     b.reach = Reach{};
     if (tex && level == 0 && alphaBlend_ && texelEdgeQuirk_ && (target_ || drawsIntoWindow_) &&
         texture_->opaqueWidth_ > 0) {
