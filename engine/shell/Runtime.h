@@ -44,8 +44,9 @@ struct RuntimeDesc {
 // "texture/default.png", engine context with the first scene. The font's opening and the
 // decoding of the sheet and the first scene's needs run on threads of their own from the
 // start, and are waited for before any error box. False when no window or device could be
-// made: the error has been shown and whatever had come up is undone. A default sheet that cannot be loaded is fatal ("main:77 : エラー")
-// once the window is shown, before the engine starts.
+// made: the error has been shown and whatever had come up is undone. A default sheet that
+// cannot be loaded is fatal ("main:77 : エラー") once the window is shown, before the engine
+// starts.
 bool initRuntime(const RuntimeDesc& desc);
 
 // Shut-down: the root entity and the engine context (every registered object, the default

@@ -128,26 +128,12 @@ void takeChannel(SoundBuffer::State& s) {
     s.generation = o.generation;
 }
 
-// SDL picks its sample converters, without a lock, the first time a conversion is built or
-// the audio subsystem starts, from the processor's features (see Threads.h). A sound loading
-// on one thread while the output opens on another could find none ("No conversion from source
-// format to float available"), so the features are settled and the converters picked once,
-// here, before either.
-void pickConverters() {
-    platform::detail::settleBeforeThreads();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SDL_AudioCVT cvt;
-        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
-    });
-}
-
 // On failure the audio subsystem is left as it is: *initialised tells whether it still
 // has to be quit.
 // Needs output().mix.
 bool tryOpen(std::string* reason, bool* initialised) {
     *initialised = false;
-    pickConverters();
+    platform::detail::settleBeforeThreads();  // a sound may load while the output opens
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();
         return false;
@@ -439,7 +425,7 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
 
     auto state = std::make_unique<State>();
     state->widen24 = source.widen24;
-    pickConverters();
+    platform::detail::settleBeforeThreads();  // a sound may load while the output opens
     if (SDL_BuildAudioCVT(&state->cvt, source.format, static_cast<Uint8>(format.channels),
                           static_cast<int>(format.samplesPerSecond), kFormat, kChannels,
                           kRate) < 0)

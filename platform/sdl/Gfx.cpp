@@ -883,13 +883,18 @@ std::unique_ptr<Texture> Device::createTexture(int width, int height, Texels&& t
 
 namespace {
 
+// What converting a picture into texels learnt of it on the way.
+struct Converted {
+    bool opaque = false;                      // every texel of the picture has alpha 255
+    int contentWidth = 0, contentHeight = 0;  // every texel outside is 0
+};
+
 // A picture file decoded into power-of-two storage: what a texture is made of.
 struct Decoded {
     ImageInfo found;
     Texels texels;       // storageWidth x storageHeight, the picture top-left, zeros elsewhere
     std::string error;  // why there is no picture
-    bool opaque = false;  // every texel of the picture has alpha 255
-    int contentWidth = 0, contentHeight = 0;  // every texel outside is 0
+    Converted converted;
 };
 
 // The ARGB texel SDL's own conversion gives each index of an 8-bit picture: a row of the
@@ -915,12 +920,6 @@ bool indexTable(SDL_Surface* s, uint32_t* table, std::string* error) {
     SDL_FreeSurface(argb);
     return true;
 }
-
-// What convertInto learnt of the picture on the way.
-struct Converted {
-    bool opaque = false;                      // every texel has alpha 255
-    int contentWidth = 0, contentHeight = 0;  // every texel outside is 0
-};
 
 // The picture's rows into the top-left of storage pitch texels wide, as ARGB; the storage
 // starts as zeros. The formats SDL_image hands out for PNG and JPEG files are converted
@@ -1036,13 +1035,9 @@ Decoded decode(const std::string& path, int maxSide) {
                   std::to_string(maxSide) + " x " + std::to_string(maxSide);
     if (d.error.empty()) {
         d.texels.resize(static_cast<size_t>(storageWidth) * storageHeight);  // zeros, untouched
-        Converted found;
-        convertInto(loaded.get(), d.texels.data(), storageWidth, &found, &d.error);
-        d.opaque = found.opaque;
-        d.contentWidth = found.contentWidth;
-        d.contentHeight = found.contentHeight;
+        convertInto(loaded.get(), d.texels.data(), storageWidth, &d.converted, &d.error);
     }
-    if (!d.error.empty()) return Decoded{ImageInfo{}, Texels(), std::move(d.error)};  // no sizes, no warning
+    if (!d.error.empty()) return Decoded{ImageInfo{}, Texels(), std::move(d.error), Converted{}};  // no sizes, no warning
     d.found.imageWidth = loaded->w;
     d.found.imageHeight = loaded->h;
     d.found.storageWidth = storageWidth;
@@ -1164,12 +1159,12 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     }
     if (info) *info = d.found;
     std::unique_ptr<Texture> t(new Texture(this, d.found.storageWidth, d.found.storageHeight, std::move(d.texels)));
-    if (d.opaque) {
+    if (d.converted.opaque) {
         t->opaqueWidth_ = d.found.imageWidth;
         t->opaqueHeight_ = d.found.imageHeight;
     }
-    t->contentWidth_ = d.contentWidth;
-    t->contentHeight_ = d.contentHeight;
+    t->contentWidth_ = d.converted.contentWidth;
+    t->contentHeight_ = d.converted.contentHeight;
     // A picture is drawn at its own size first, so its SDL texture is made now, while the
     // caller is loading (start-up then waits for the font or the next picture anyway),
     // rather than in the middle of the first frame.

@@ -45,7 +45,11 @@ void detail::addEventHandler(EventHandler handler) {
 
 void detail::settleBeforeThreads() {
     static std::once_flag once;
-    std::call_once(once, [] { SDL_HasSSE2(); });
+    std::call_once(once, [] {
+        SDL_HasSSE2();
+        SDL_AudioCVT cvt;  // the sample converters, picked from those features
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+    });
 }
 
 bool startUp(const StartOptions& options, std::string* error) {
