@@ -21,6 +21,14 @@ struct TextStyle {
 // One character: six pre-transformed vertices (two triangles).
 using OverlayVertex = platform::gfx::ScreenVertex;
 
+// MinGW's C++ runtime formats the C99 way (%zu and the rest), which GCC checks as gnu_printf;
+// its plain printf archetype would check the old Microsoft runtime's formats instead.
+#if defined(__MINGW32__)
+#define BRINDLE_PRINTF_LIKE(formatAt, firstArgAt) __attribute__((format(gnu_printf, formatAt, firstArgAt)))
+#else
+#define BRINDLE_PRINTF_LIKE(formatAt, firstArgAt) __attribute__((format(printf, formatAt, firstArgAt)))
+#endif
+
 constexpr int kDebugTextCapacity = 2500;      // characters per frame
 constexpr int kDebugTextFormatLength = 1023;  // longer formatted texts are cut
 
@@ -31,9 +39,9 @@ void debugTextShutdown();
 // False at once when this frame's characters are used up or format is null; otherwise the
 // text is laid out and true is returned, also when the capacity cut it short.
 bool debugTextPrint(int32_t x, int32_t y, uint32_t color, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+    BRINDLE_PRINTF_LIKE(4, 5);
 bool debugTextPrintStyled(int32_t x, int32_t y, uint32_t color, const TextStyle* style,
-                          const char* format, ...) __attribute__((format(printf, 5, 6)));
+                          const char* format, ...) BRINDLE_PRINTF_LIKE(5, 6);
 
 // Draws this frame's quads; false when there is no device or the overlay is not set up.
 // While the overlay is hidden it draws nothing (and returns true); texts are still queued.
