@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,12 @@ public:
     // ascent of the wanted shape at that cell height. Null with the reason in error,
     // naming the request, when no outline font can be had. A face that does not cover the
     // requested language is still used; the caller is told through coversLanguage().
-    static std::unique_ptr<Font> open(const Request& request, std::string* error);
+    //
+    // When fontconfig had to be asked, its answer is written to the user's cache folder for
+    // later starts. With deferred given, that writing is handed to the caller instead, to run
+    // once nothing waits on the font (on any thread; empty when there is nothing to write).
+    static std::unique_ptr<Font> open(const Request& request, std::string* error,
+                                      std::function<void()>* deferred = nullptr);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

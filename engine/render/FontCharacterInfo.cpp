@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <future>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -22,20 +25,24 @@ namespace {
 class PlatformGlyphSource : public GlyphSource {
 public:
     ~PlatformGlyphSource() override {
-        if (opening_.valid()) opening_.wait();
+        if (opener_.joinable()) opener_.join();
     }
     // Starts opening the font on a thread of its own, which then renders the glyphs of
     // text; the first open() takes the result. Opening the font and rendering the first
     // labels' glyphs are most of their first cost, and the start-up has other work (the
-    // device, the default sheet) to do meanwhile.
+    // device, the default sheet) to do meanwhile. Once the font is handed over, the thread
+    // writes down fontconfig's choice for the next start, when it was asked.
     void openInBackground(std::u16string text) {
         if (tried_ || opening_.valid()) return;
-        opening_ = std::async(std::launch::async, [text = std::move(text)] {
-            Opened opened = openFont();
-            if (opened.font)
-                for (char16_t c : text) cachedGlyph(opened.glyphs, *opened.font, c);
-            return opened;
-        });
+        if (opener_.joinable()) opener_.join();
+        std::promise<Opened> promise;
+        std::future<Opened> opening = promise.get_future();
+        try {
+            opener_ = std::thread(openAhead, std::move(text), std::move(promise));
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: open() opens the font itself
+        }
+        opening_ = std::move(opening);
     }
     bool open(std::string* error) override {
         if (!tried_) {
@@ -59,7 +66,7 @@ public:
     std::shared_ptr<const Glyph> glyph(char16_t character) override { return cachedGlyph(cache_, *font_, character); }
     void clear() { cache_.clear(); }
     void close() {
-        if (opening_.valid()) opening_.wait();
+        if (opener_.joinable()) opener_.join();
         opening_ = {};
         cache_.clear();
         font_.reset();
@@ -81,12 +88,26 @@ private:
         if (!slot) slot = std::make_shared<const Glyph>(font.glyph(character));
         return slot;
     }
-    static Opened openFont() {
+    static void openAhead(std::u16string text, std::promise<Opened> promise) {
+        std::function<void()> remember;
+        try {
+            Opened opened = openFont(&remember);
+            if (opened.font)
+                for (char16_t c : text) cachedGlyph(opened.glyphs, *opened.font, c);
+            promise.set_value(std::move(opened));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+            return;
+        }
+        if (remember) remember();
+    }
+    static Opened openFont(std::function<void()>* rememberLater = nullptr) {
         Opened opened;
-        opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error);
+        opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error, rememberLater);
         return opened;
     }
     bool tried_ = false;
+    std::thread opener_;           // from openInBackground until close
     std::future<Opened> opening_;  // valid from openInBackground until the first open()
     std::string error_;
     std::unique_ptr<platform::font::Font> font_;

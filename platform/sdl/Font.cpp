@@ -195,7 +195,8 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
 // outline wish as a preference only; a bitmap face cannot be drawn at a 260-pixel cell, so
 // the list is filtered here, as the Windows request admits TrueType faces only. The list last
 // worked out is taken as it stands while nothing it came from has changed.
-std::vector<Candidate> candidates(const Request& request, std::string* why) {
+// With deferred given, remembering the list is left to the caller (see Font::open).
+std::vector<Candidate> candidates(const Request& request, std::string* why, std::function<void()>* deferred) {
     const std::string path = choicePath(), key = choiceKey(request);
     if (!path.empty()) {
         std::vector<Candidate> remembered = rememberedChoice(path, key);
@@ -245,10 +246,18 @@ std::vector<Candidate> candidates(const Request& request, std::string* why) {
         }
         FcFontSetDestroy(sorted);
     }
-    if (out.empty()) *why = "fontconfig knows no outline font";
-    else if (!path.empty()) rememberChoice(path, key, config, out);
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    if (out.empty()) {
+        *why = "fontconfig knows no outline font";
+    } else if (!path.empty() && deferred) {
+        // The configuration goes with the writing, which lists its files.
+        std::shared_ptr<FcConfig> kept(config, FcConfigDestroy);
+        config = nullptr;
+        *deferred = [path, key, kept, out] { rememberChoice(path, key, kept.get(), out); };
+    } else if (!path.empty()) {
+        rememberChoice(path, key, config, out);
+    }
+    if (config) FcConfigDestroy(config);
     return out;
 }
 
@@ -256,9 +265,10 @@ int32_t roundToInt(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 }  // namespace
 
-std::unique_ptr<Font> Font::open(const Request& request, std::string* error) {
+std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std::function<void()>* deferred) {
+    if (deferred) *deferred = nullptr;
     std::string why;
-    const std::vector<Candidate> found = candidates(request, &why);
+    const std::vector<Candidate> found = candidates(request, &why, deferred);
     auto impl = std::make_unique<Impl>();
     if (!found.empty() && FT_Init_FreeType(&impl->library) != 0) {
         why = "FreeType could not start";

@@ -87,7 +87,8 @@ bool isRequested(const Request& request, const std::wstring& face) {
 
 }  // namespace
 
-std::unique_ptr<Font> Font::open(const Request& request, std::string* error) {
+std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std::function<void()>* deferred) {
+    if (deferred) *deferred = nullptr;  // the font mapper keeps no choice of ours
     auto impl = std::make_unique<Impl>();
     auto fail = [&](const std::string& why) {
         if (error) *error = "no font for " + describe(request) + ": " + why;

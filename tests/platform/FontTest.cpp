@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -212,5 +213,29 @@ TEST(FontChoice, RememberedUntilWhatItCameFromChanges) {
         ScopedEnv fontconfig("FONTCONFIG_FILE", config.string());
         EXPECT_EQ(Font::open(Request{}, &error), nullptr);
     }
+    std::filesystem::remove_all(home);
+}
+
+TEST(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
+    const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-deferred-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    ScopedEnv cache("XDG_CACHE_HOME", home.string());
+    const auto file = home / "mimosa-rush" / "font-choice";
+    std::string error;
+
+    std::function<void()> deferred;
+    auto chosen = Font::open(Request{}, &error, &deferred);
+    ASSERT_NE(chosen, nullptr) << error;
+    ASSERT_TRUE(deferred);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    deferred();
+    EXPECT_NE(readText(file).find("choice 0 1 " + chosen->family() + "\t" + chosen->file() + "\n"),
+              std::string::npos);
+
+    // Taken from the file, there is nothing left to write.
+    auto again = Font::open(Request{}, &error, &deferred);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_FALSE(deferred);
+    EXPECT_EQ(again->file(), chosen->file());
     std::filesystem::remove_all(home);
 }

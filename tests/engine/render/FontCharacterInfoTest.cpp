@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include <glm/vec4.hpp>
 
@@ -107,6 +111,33 @@ TEST(FontCharacterInfo, TexelsMeetPixelsOneToOneBelowTheOrigin) {
             EXPECT_EQ(engine.pixel(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
         }
     }
+}
+
+TEST(PlatformFont, OpenedInTheBackgroundItsChoiceIsWrittenDownByTheTimeItCloses) {
+    brindle::closePlatformFont();
+    const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-background-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string restore = oldCache ? oldCache : "";
+    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+
+    brindle::GlyphSource* installed = brindle::setGlyphSource(nullptr);  // the platform font's
+    brindle::openPlatformFontInBackground(u"ミモザ");
+    std::string error;
+    EXPECT_TRUE(brindle::glyphSource().open(&error)) << error;
+    // One glyph rendered ahead, one rendered here while the thread may still be writing.
+    EXPECT_GT(brindle::glyphSource().glyph(u'ミ')->metrics.gmBlackBoxX, 1u);
+    EXPECT_GT(brindle::glyphSource().glyph(u'ラ')->metrics.gmBlackBoxX, 1u);
+    brindle::closePlatformFont();
+    std::ifstream in(home / "mimosa-rush" / "font-choice");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nchoice "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nend\n"), std::string::npos) << text;
+
+    brindle::setGlyphSource(installed);
+    if (oldCache) setenv("XDG_CACHE_HOME", restore.c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(home);
 }
 
 TEST(FontCharacterInfoDeathTest, NoFontAtAllEndsTheProgram) {
