@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -27,18 +28,20 @@ public:
     ~PlatformGlyphSource() override {
         if (opener_.joinable()) opener_.join();
     }
-    // Starts opening the font on a thread of its own, which then renders the glyphs of
-    // text; the first open() takes the result. Opening the font and rendering the first
-    // labels' glyphs are most of their first cost, and the start-up has other work (the
-    // device, the default sheet) to do meanwhile. Once the font is handed over, the thread
-    // writes down fontconfig's choice for the next start, when it was asked.
+    // Starts opening the font on a thread of its own; the first open() takes it. Opening the
+    // font and rendering the first labels' glyphs are most of their first cost, and the
+    // start-up has other work (the device, the default sheet) to do meanwhile. The thread
+    // hands the font over as soon as it is open, then renders the glyphs of text into the
+    // shared cache, one at a time under the lock, so that labels made meanwhile take those
+    // done and render any other themselves. Last, it writes down fontconfig's choice for the
+    // next start, when fontconfig was asked.
     void openInBackground(std::u16string text) {
         if (tried_ || opening_.valid()) return;
         if (opener_.joinable()) opener_.join();
         std::promise<Opened> promise;
         std::future<Opened> opening = promise.get_future();
         try {
-            opener_ = std::thread(openAhead, std::move(text), std::move(promise));
+            opener_ = std::thread(&PlatformGlyphSource::openAhead, this, std::move(text), std::move(promise));
         } catch (const std::system_error&) {
             return;  // no thread to be had: open() opens the font itself
         }
@@ -51,7 +54,6 @@ public:
             Opened opened = opening_.valid() ? opening_.get() : openFont();
             font_ = std::move(opened.font);
             error_ = std::move(opened.error);
-            cache_ = std::move(opened.glyphs);
             if (font_ && !font_->coversLanguage())
                 std::fprintf(stderr,
                              "font: no Japanese font for %s; using %s (%s), so Japanese text "
@@ -63,8 +65,14 @@ public:
         return font_ != nullptr;
     }
     const TextMetrics& textMetrics() override { return font_->textMetrics(); }
-    std::shared_ptr<const Glyph> glyph(char16_t character) override { return cachedGlyph(cache_, *font_, character); }
-    void clear() { cache_.clear(); }
+    std::shared_ptr<const Glyph> glyph(char16_t character) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cachedGlyph(*font_, character);
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cache_.clear();
+    }
     void close() {
         if (opener_.joinable()) opener_.join();
         opening_ = {};
@@ -75,30 +83,34 @@ public:
     }
 
 private:
-    using GlyphCache = std::unordered_map<char16_t, std::shared_ptr<const Glyph>>;
     struct Opened {
         std::unique_ptr<platform::font::Font> font;
         std::string error;
-        GlyphCache glyphs;  // rendered ahead
     };
-    // The character's glyph from cache, rendered into it the first time.
-    static const std::shared_ptr<const Glyph>& cachedGlyph(GlyphCache& cache, const platform::font::Font& font,
-                                                           char16_t character) {
-        auto& slot = cache[character];
+    // The character's glyph from the cache, rendered into it the first time. Under mutex_.
+    const std::shared_ptr<const Glyph>& cachedGlyph(const platform::font::Font& font, char16_t character) {
+        auto& slot = cache_[character];
         if (!slot) slot = std::make_shared<const Glyph>(font.glyph(character));
         return slot;
     }
-    static void openAhead(std::u16string text, std::promise<Opened> promise) {
+    // The opener's thread. The font it renders with stays alive until close() or the
+    // destructor, which wait for this thread first.
+    void openAhead(std::u16string text, std::promise<Opened> promise) {
         std::function<void()> remember;
+        const platform::font::Font* font = nullptr;
         try {
             Opened opened = openFont(&remember);
-            if (opened.font)
-                for (char16_t c : text) cachedGlyph(opened.glyphs, *opened.font, c);
+            font = opened.font.get();
             promise.set_value(std::move(opened));
         } catch (...) {
             promise.set_exception(std::current_exception());
             return;
         }
+        if (font)
+            for (char16_t c : text) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                cachedGlyph(*font, c);
+            }
         if (remember) remember();
     }
     static Opened openFont(std::function<void()>* rememberLater = nullptr) {
@@ -111,7 +123,8 @@ private:
     std::future<Opened> opening_;  // valid from openInBackground until the first open()
     std::string error_;
     std::unique_ptr<platform::font::Font> font_;
-    GlyphCache cache_;
+    std::mutex mutex_;  // the cache, and the face's rendering, while the opener renders ahead
+    std::unordered_map<char16_t, std::shared_ptr<const Glyph>> cache_;
 };
 
 PlatformGlyphSource& platformSource() {

@@ -155,13 +155,20 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// A cache folder of the test's own, empty at the start and gone at the end.
+class FontChoice : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove_all(home); }
+    void TearDown() override { std::filesystem::remove_all(home); }
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("mimosa-font-choice-" + std::to_string(getpid()));
+    ScopedEnv cache{"XDG_CACHE_HOME", home.string()};
+    const std::filesystem::path file = home / "mimosa-rush" / "font-choice";
+};
+
 }  // namespace
 
-TEST(FontChoice, RememberedUntilWhatItCameFromChanges) {
-    const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-choice-" + std::to_string(getpid()));
-    std::filesystem::remove_all(home);
-    ScopedEnv cache("XDG_CACHE_HOME", home.string());
-    const auto file = home / "mimosa-rush" / "font-choice";
+TEST_F(FontChoice, RememberedUntilWhatItCameFromChanges) {
     std::string error;
 
     // fontconfig's answer, remembered.
@@ -213,14 +220,9 @@ TEST(FontChoice, RememberedUntilWhatItCameFromChanges) {
         ScopedEnv fontconfig("FONTCONFIG_FILE", config.string());
         EXPECT_EQ(Font::open(Request{}, &error), nullptr);
     }
-    std::filesystem::remove_all(home);
 }
 
-TEST(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
-    const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-deferred-" + std::to_string(getpid()));
-    std::filesystem::remove_all(home);
-    ScopedEnv cache("XDG_CACHE_HOME", home.string());
-    const auto file = home / "mimosa-rush" / "font-choice";
+TEST_F(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
     std::string error;
 
     std::function<void()> deferred;
@@ -237,5 +239,4 @@ TEST(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
     ASSERT_NE(again, nullptr) << error;
     EXPECT_FALSE(deferred);
     EXPECT_EQ(again->file(), chosen->file());
-    std::filesystem::remove_all(home);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/shell/Fatal.h"
+#include "platform/Font.h"
 #include "support/FakeGlyphs.h"
 #include "support/Support.h"
 
@@ -113,21 +115,37 @@ TEST(FontCharacterInfo, TexelsMeetPixelsOneToOneBelowTheOrigin) {
     }
 }
 
-TEST(PlatformFont, OpenedInTheBackgroundItsChoiceIsWrittenDownByTheTimeItCloses) {
+// The font opened ahead hands itself over before its glyphs are all rendered: the labels made
+// meanwhile and the thread share the face. Every glyph must come out as a face of its own
+// renders it, and the choice must still be written down by the time the font closes.
+TEST(PlatformFont, OpenedInTheBackgroundItSharesItsGlyphsAndWritesItsChoiceDown) {
     brindle::closePlatformFont();
     const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-background-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
     const char* oldCache = std::getenv("XDG_CACHE_HOME");
     const std::string restore = oldCache ? oldCache : "";
     setenv("XDG_CACHE_HOME", home.c_str(), 1);
-
     brindle::GlyphSource* installed = brindle::setGlyphSource(nullptr);  // the platform font's
-    brindle::openPlatformFontInBackground(u"ミモザ");
+
+    const std::u16string ahead = u"ミモザ・ラッシュ！PRESS SPACE !!145";
+    brindle::openPlatformFontInBackground(ahead);
     std::string error;
-    EXPECT_TRUE(brindle::glyphSource().open(&error)) << error;
-    // One glyph rendered ahead, one rendered here while the thread may still be writing.
-    EXPECT_GT(brindle::glyphSource().glyph(u'ミ')->metrics.gmBlackBoxX, 1u);
-    EXPECT_GT(brindle::glyphSource().glyph(u'ラ')->metrics.gmBlackBoxX, 1u);
+    ASSERT_TRUE(brindle::glyphSource().open(&error)) << error;
+    // From the end, so that this thread asks for glyphs the other has not reached yet, plus
+    // two it was never asked for.
+    const std::u16string asked = std::u16string(ahead.rbegin(), ahead.rend()) + u"ゲーム";
+    std::vector<std::shared_ptr<const brindle::Glyph>> got;
+    for (char16_t c : asked) got.push_back(brindle::glyphSource().glyph(c));
+
+    const auto own = platform::font::Font::open(platform::font::Request{}, &error);
+    ASSERT_NE(own, nullptr) << error;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i);
+        const platform::font::Glyph expected = own->glyph(asked[i]);
+        EXPECT_EQ(got[i]->metrics.gmBlackBoxX, expected.metrics.gmBlackBoxX);
+        EXPECT_EQ(got[i]->metrics.gmCellIncX, expected.metrics.gmCellIncX);
+        EXPECT_EQ(got[i]->bitmap, expected.bitmap);
+    }
     brindle::closePlatformFont();
     std::ifstream in(home / "mimosa-rush" / "font-choice");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
