@@ -1,5 +1,5 @@
-// The platform font: the substituted Japanese face, its cell metrics, and glyph bitmaps in the
-// 17-level, 4-byte-row format.
+// The platform font: the substituted Japanese face, its cell metrics, glyph bitmaps in the
+// 17-level, 4-byte-row format, and the choice remembered between starts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,14 +9,14 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/Font.h"
+#include "support/Process.h"
 
 namespace {
 
 using platform::font::Font;
 using platform::font::Glyph;
+using testing_support::ScopedEnv;
 using platform::font::Request;
 
 const Font& defaultFont() {
@@ -122,26 +122,6 @@ TEST(Font, NoFontAtAllIsAnErrorNamingTheRequest) {
 
 namespace {
 
-// Points an environment variable somewhere else for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 std::string readText(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -158,10 +138,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // A cache folder of the test's own, empty at the start and gone at the end.
 class FontChoice : public testing::Test {
 protected:
-    void SetUp() override { std::filesystem::remove_all(home); }
     void TearDown() override { std::filesystem::remove_all(home); }
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("mimosa-font-choice-" + std::to_string(getpid()));
+    const std::filesystem::path home = testing_support::makeTempDir("mimosa-font-choice");
     ScopedEnv cache{"XDG_CACHE_HOME", home.string()};
     const std::filesystem::path file = home / "mimosa-rush" / "font-choice";
 };

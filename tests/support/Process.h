@@ -1,7 +1,9 @@
 // Runs a command line through the shell and collects its exit status and output, for the
-// tests that drive mimosa-capture and mimosa-rush as a player would.
+// tests that drive mimosa-capture and mimosa-rush as a player would; a fresh folder, and an
+// environment variable pointed elsewhere for one scope.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 namespace testing_support {
@@ -15,5 +17,28 @@ CommandResult runCommand(const std::string& commandLine);
 
 // A fresh empty folder under the system's temporary folder.
 std::string makeTempDir(const std::string& prefix);
+
+// Points an environment variable somewhere else for one scope, then puts it back (or unsets
+// it, when it was not set).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (old) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
 
 }  // namespace testing_support

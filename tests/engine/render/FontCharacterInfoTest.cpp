@@ -1,5 +1,6 @@
 // Glyph records: coverage into white texels with rows padded to 4, the unit quad, the glyph
-// matrix, where the glyph lands on screen, and the fatal end when no font can be had.
+// matrix, where the glyph lands on screen, the platform font opened ahead, and the fatal end
+// when no font can be had.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <glm/vec4.hpp>
 
 #include "engine/render/FontCharacterInfo.h"
@@ -18,6 +17,7 @@
 #include "engine/shell/Fatal.h"
 #include "platform/Font.h"
 #include "support/FakeGlyphs.h"
+#include "support/Process.h"
 #include "support/Support.h"
 
 using brindle::FontCharacterInfo;
@@ -120,11 +120,8 @@ TEST(FontCharacterInfo, TexelsMeetPixelsOneToOneBelowTheOrigin) {
 // renders it, and the choice must still be written down by the time the font closes.
 TEST(PlatformFont, OpenedInTheBackgroundItSharesItsGlyphsAndWritesItsChoiceDown) {
     brindle::closePlatformFont();
-    const auto home = std::filesystem::temp_directory_path() / ("mimosa-font-background-" + std::to_string(getpid()));
-    std::filesystem::remove_all(home);
-    const char* oldCache = std::getenv("XDG_CACHE_HOME");
-    const std::string restore = oldCache ? oldCache : "";
-    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    const std::filesystem::path home = testing_support::makeTempDir("mimosa-font-background");
+    const testing_support::ScopedEnv cache("XDG_CACHE_HOME", home.string());
     brindle::GlyphSource* installed = brindle::setGlyphSource(nullptr);  // the platform font's
 
     const std::u16string ahead = u"ミモザ・ラッシュ！PRESS SPACE !!145";
@@ -153,8 +150,6 @@ TEST(PlatformFont, OpenedInTheBackgroundItSharesItsGlyphsAndWritesItsChoiceDown)
     EXPECT_NE(text.find("\nend\n"), std::string::npos) << text;
 
     brindle::setGlyphSource(installed);
-    if (oldCache) setenv("XDG_CACHE_HOME", restore.c_str(), 1);
-    else unsetenv("XDG_CACHE_HOME");
     std::filesystem::remove_all(home);
 }
 
