@@ -12,6 +12,7 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/scene/Sprite.h"
+#include "platform/sdl/Renderer.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -39,7 +40,7 @@ void BM_P1_FrameWithActions(benchmark::State& state) {
     }
     std::string error;
     auto rawSprites = raw::Sprites::create(
-        brindle::device->renderer(), "texture/default.png", xs, ys,
+        platform::gfx::sdlRenderer(*brindle::device), "texture/default.png", xs, ys,
         {kDrift.x / kCycleSeconds, kDrift.y / kCycleSeconds, kTurn / kCycleSeconds}, &error);
     if (!rawSprites) {
         state.SkipWithError(error.c_str());

@@ -19,6 +19,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/scene/Label.h"
+#include "platform/sdl/Renderer.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -87,7 +88,7 @@ void BM_P2_TitleLabelsCold(benchmark::State& state) {
     testing_support::HeadlessEngine engine;
     std::vector<std::u16string> texts;
     for (const TitleText& t : kTitleTexts) texts.emplace_back(t.utf16);
-    void* renderer = brindle::device->renderer();
+    void* renderer = platform::gfx::sdlRenderer(*brindle::device);
     std::string error;
     if (!raw::titleGlyphs(renderer, texts, &error)) {
         state.SkipWithError(error.c_str());
