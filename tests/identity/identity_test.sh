@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The identity test: the key scripts of scripts.txt, run with this build's mimosa-capture,
+# give the very dumps and pictures kept in reference/. A refactoring changes none of them;
+# a change meant to alter what the game shows refreshes them (scripts/refresh-reference.sh).
+# Usage: identity_test.sh CAPTURE DATA_DIR OUT_DIR [RUNNER...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+capture=$1 data=$2 out=$3
+shift 3
+"$here/run_scripts.sh" "$capture" "$data" "$out" "$@"
+python3 "$here/compare.py" "$here/reference" "$out"
