@@ -2,7 +2,9 @@
 """Compares a run of the key scripts with the reference: every file of REFERENCE must be in RUN
 with the same content (the dumps byte for byte, the pictures by their decoded pixels), and RUN
 must hold no file the reference lacks. Prints each file that differs and where; exits 1 then.
-Usage: compare.py REFERENCE RUN"""
+With --dumps-only the pictures are left out (Wine's Direct3D rounds some edges the other way,
+so the Windows build's pictures are not the Linux ones; its dumps are).
+Usage: compare.py [--dumps-only] REFERENCE RUN"""
 import os
 import struct
 import sys
@@ -90,19 +92,24 @@ def compare_text(ref, run):
     return None
 
 
-def files(root):
+def files(root, kinds):
     out = set()
     for folder, dirs, names in os.walk(root):
         dirs[:] = [d for d in dirs if not d.startswith(".")]
         for n in names:
-            if n.endswith((".json", ".png")):
+            if n.endswith(kinds):
                 out.add(os.path.relpath(os.path.join(folder, n), root))
     return out
 
 
 def main():
-    reference, run = sys.argv[1], sys.argv[2]
-    want, got = files(reference), files(run)
+    args = sys.argv[1:]
+    kinds = (".json", ".png")
+    if args and args[0] == "--dumps-only":
+        kinds = (".json",)
+        args = args[1:]
+    reference, run = args
+    want, got = files(reference, kinds), files(run, kinds)
     if not want:
         print(f"{reference} holds no reference files")
         return 1
