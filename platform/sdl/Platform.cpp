@@ -89,8 +89,6 @@ void shutDown() {
     gStarted = false;
 }
 
-bool isHeadless() { return gHeadless; }
-
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

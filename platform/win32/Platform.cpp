@@ -135,8 +135,6 @@ void shutDown() {
     gState.started = false;
 }
 
-bool isHeadless() { return gState.headless; }
-
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
     if (!registerClass(error)) return nullptr;
