@@ -43,7 +43,7 @@ int FrameTimer::wholeFramesPerSecond() const {
 }
 
 int runApplication(const RunOptions& options) {
-    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds}))
+    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds, options.threads}))
         return 1;
 
     platform::RealClock realClock;

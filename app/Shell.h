@@ -50,6 +50,7 @@ struct RunOptions {
     std::function<Scene*()> createFirstScene;
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;  // see RuntimeDesc
+    StartupThreads threads;      // see RuntimeDesc
 };
 
 // The whole program: initRuntime, the frame loop until the window closes (or the hooks say

@@ -41,9 +41,12 @@ bool initRuntime(const RuntimeDesc& desc) {
     // scene shows are made ready beside the platform, the window, the device and the
     // services; the sheet is taken, or its failure reported, before the engine starts. Every
     // error box below waits for them first.
-    openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
-    platform::gfx::prefetchPicture(kDefaultSheet);
-    for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
+    if (desc.threads.fontAhead)
+        openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
+    if (desc.threads.prefetch) {
+        platform::gfx::prefetchPicture(kDefaultSheet);
+        for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
+    }
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
@@ -68,7 +71,10 @@ bool initRuntime(const RuntimeDesc& desc) {
     debugTextInit();
     // Silent, and said so once, without a device. Opened once the first frame is on screen
     // (renderFrame), or sooner when something plays.
-    platform::audio::openOutputDeferred();
+    if (desc.threads.deferredAudio)
+        platform::audio::openOutputDeferred();
+    else
+        platform::audio::openOutput();
     runtime.servicesUp = true;
 
     // The sheet has been decoding since start-up began; the engine needs it now.
