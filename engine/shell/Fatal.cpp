@@ -2,7 +2,6 @@
 #include "engine/shell/Fatal.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/Platform.h"
 
@@ -16,7 +15,7 @@ void reportFatal(const char* file, int line, const char* message, const std::str
                   reason.empty() ? "" : "\n\n", reason.c_str());
     platform::showMessageBox("Critical Error!", text);
     // No shutdown and no destructors: other threads may still be running.
-    std::_Exit(kFatalExitStatus);
+    platform::endProcessNow(kFatalExitStatus);
 }
 
 }  // namespace brindle

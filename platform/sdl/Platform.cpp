@@ -240,6 +240,11 @@ void showMessageBox(const char* caption, const char* text) {
     std::fflush(stderr);
 }
 
+void endProcessNow(int status) {
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 // Milliseconds since the system started, wrapping at 2^32, as the frame loop's clock was
 // designed against: its first frame is measured from 0 and must come out overlong (counted as
 // 16 ms), which SDL's ticks, counting from SDL's own start, do not promise after a quick start-up.

@@ -243,6 +243,12 @@ void showMessageBox(const char* caption, const char* text) {
     MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
+void endProcessNow(int status) {
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    std::_Exit(status);  // not reached: TerminateProcess on the process itself does not return
+}
+
 // The multimedia timer: milliseconds since the system started, wrapping at 2^32, at the
 // 1 ms resolution startUp asks for.
 uint32_t RealClock::now() { return timeGetTime(); }

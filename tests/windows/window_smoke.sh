@@ -70,11 +70,25 @@ wait_for 30 "title picture" title_drawn
 
 plays() { grep -c "IDirectSoundBufferImpl_Play (.*,$1)" "$log" 2>/dev/null || true; }
 effect_count() { [ "$(plays 00000000)" -ge "$1" ]; }
-xdotool key --window "$wid" space
+# press_until COUNT WHAT: presses Space until COUNT effects have played, again each 3 s it goes
+# unheard: DirectInput reads the keyboard only while the window is the foreground one, which
+# Wine may make it a little late on a busy machine, and a key before that is lost. A press
+# heard late as well as its repeat moves one screen further, which the lanes below allow.
+press_until() {
+  local count=$1 what=$2 deadline=$((SECONDS + 40)) next=0
+  until effect_count "$count"; do
+    [ $SECONDS -lt $deadline ] || fail "no $what within 40 s"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    if [ $SECONDS -ge $next ]; then
+      xdotool key --window "$wid" space
+      next=$((SECONDS + 3))
+    fi
+    sleep 0.05
+  done
+}
 # The title plays its decision sound in the frame that saw Space: the button row is up.
-wait_for 20 "decision sound after the first Space" effect_count 1
-xdotool key --window "$wid" space
-wait_for 20 "decision sound after the second Space" effect_count 2
+press_until 1 "decision sound after the first Space"
+press_until 2 "decision sound after the second Space"
 
 tile=$(mean "$data/texture/sheet/tiles.png" 16 16 0 0)
 distance() {  # the largest channel difference of two "r g b" triples

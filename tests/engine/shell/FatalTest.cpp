@@ -1,6 +1,8 @@
 // The fatal reporter's text and the way it ends the process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/shell/Fatal.h"
 
 TEST(FatalDeathTest, ShowsFileLineAndMessageThenExits) {
@@ -15,6 +17,10 @@ TEST(FatalDeathTest, TheReasonFollowsTheDesignsLine) {
     EXPECT_EXIT(brindle::reportFatal("Music", 52, "(´・ω・｀)", "cannot read \"sound/bgm/title.wav\": short"),
                 testing::ExitedWithCode(brindle::kFatalExitStatus),
                 "Critical Error!: Music:52 : \\(´・ω・｀\\)\n\ncannot read \"sound/bgm/title.wav\": short\n");
-    EXPECT_EXIT(brindle::reportFatal("main", 77, "エラー"), testing::ExitedWithCode(brindle::kFatalExitStatus),
-                "Critical Error!: main:77 : エラー\n(dialog|$)");
+    EXPECT_EXIT(
+        {
+            setenv("MIMOSA_NO_DIALOGS", "1", 1);  // nothing after the text: no word about a dialog
+            brindle::reportFatal("main", 77, "エラー");
+        },
+        testing::ExitedWithCode(brindle::kFatalExitStatus), "Critical Error!: main:77 : エラー\n$");
 }
