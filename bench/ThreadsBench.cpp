@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int kPairs = 25;
+// Many pairs: a start-up is a few dozen milliseconds of mostly other processes' luck.
+constexpr int kPairs = 61;
 const char* const kThreads[] = {"font-ahead", "prefetch", "deferred-audio"};
 
 void BM_T1_StartupThread(benchmark::State& state) {
