@@ -150,7 +150,9 @@ void Node::stopAction(Action* action) {
     }
     action->stop();
     action->release();
-    engineContext->actionManager->toRemove.push_back(action);
+    // Stopped before the manager adopted it, it has no running hold to drop: queued for
+    // removal it would lose one it never had and die while still stepped.
+    engineContext->actionManager->detach(action);
 }
 
 void Node::schedule(CallBack* callBack, float delay, float interval) {

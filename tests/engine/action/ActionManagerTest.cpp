@@ -36,6 +36,23 @@ TEST(ActionManager, ReferenceCountFollowsTheDocumentedHolders) {
     EXPECT_TRUE(deleted);
 }
 
+TEST(ActionManager, AnActionStoppedBeforeItWasAdoptedIsNeverSteppedAndDiesOnce) {
+    // The gallery starts a picture's hop in its onEnter and stops it when Right comes in the
+    // first frame's update, before any action pass has run.
+    HeadlessEngine engine;
+    Node* node = Node::create();
+    engine.scene().addChild(node);
+    bool deleted = false;
+    auto* probe = ProbeAction::create(100, &deleted);
+    node->runAction(probe, "hop");
+    node->stopAction(probe);
+    EXPECT_EQ(probe->referenceCount, 1);
+    engine.tick();
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(engine.context().actionManager->running.empty());
+    engine.tick();  // nothing is left that points to it
+}
+
 TEST(ActionManager, ActionCreatedButNeverRunDiesInItsTick) {
     HeadlessEngine engine;
     bool deleted = false;
