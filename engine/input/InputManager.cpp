@@ -38,10 +38,13 @@ bool Keyboard::setUp() {
 
 void Keyboard::update() {
     std::memset(keyPressed, 0, sizeof keyPressed);
+    altReturnPressed = false;
     if (!device) return;
     pin::Event event;
     while (pin::read(pin::Device::Keyboard, &event)) {
         if (event.offset > 255) continue;
+        if (event.offset == DIK_RETURN && isDown(event.data) && (keyDown[DIK_LMENU] || keyDown[DIK_RMENU]))
+            altReturnPressed = true;
         keyDown[event.offset] = isDown(event.data) ? 1 : 0;
         if (isDown(event.data)) {
             keyPressed[event.offset] = 1;
@@ -55,6 +58,7 @@ void Keyboard::shutdown() {
     std::memset(keyDown, 0, sizeof keyDown);
     std::memset(keyPressed, 0, sizeof keyPressed);
     std::memset(pressedFor, 0, sizeof pressedFor);
+    altReturnPressed = false;
 }
 
 // --- Mouse -----------------------------------------------------------------------------
@@ -217,8 +221,7 @@ bool InputManager::pressedAfter(uint8_t code, uint32_t since) const {
 }
 
 void InputManager::handleWindowKeys() {
-    const bool alt = keyboard.keyDown[DIK_LMENU] || keyboard.keyDown[DIK_RMENU];
-    if (window && (keyboard.keyPressed[DIK_F11] || (alt && keyboard.keyPressed[DIK_RETURN]))) {
+    if (window && (keyboard.keyPressed[DIK_F11] || keyboard.altReturnPressed)) {
         std::string error;
         const bool on = !window->fullscreen();
         if (!window->setFullscreen(on, &error))

@@ -27,6 +27,9 @@ public:
     uint8_t keyDown[256] = {};     // 1 while held, as of the last event read
     uint8_t keyPressed[256] = {};  // 1 if a key-down event was read in this frame's update
     uint32_t pressedFor[256] = {};  // the Scheduler update that first follows the last press; 0: none
+    // Return went down in this frame's update while an Alt key was held: a quick Alt+Enter
+    // lets go of Alt within the frame, so the held state after the update cannot tell.
+    bool altReturnPressed = false;
 };
 
 class Mouse {
