@@ -108,3 +108,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(package-win64 ALL DEPENDS ${MIMOSA_ZIP})
 add_dependencies(package-win64 assets fonts)
+
+# The identity test's key scripts under Wine: the same dumps as the Linux reference, byte for byte.
+add_test(NAME Windows.IdentityDumps
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/identity/identity_test.sh --dumps-only $<TARGET_FILE:mimosa-capture>
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/identity ${MIMOSA_XVFB} ${MIMOSA_WINE_RUN})
+set_tests_properties(Windows.IdentityDumps PROPERTIES TIMEOUT 300)

@@ -150,8 +150,8 @@ void Node::stopAction(Action* action) {
     }
     action->stop();
     action->release();
-    // Stopped before the manager adopted it, it has no running hold to drop: queued for
-    // removal it would lose one it never had and die while still stepped.
+    // One not adopted yet has no running hold to drop: it leaves the queue of starts now,
+    // or the sweep would delete it while the manager still meant to adopt it.
     engineContext->actionManager->detach(action);
 }
 

@@ -46,7 +46,7 @@ void releaseDevice() {
     device = nullptr;
 }
 
-void renderFrame() {
+void drawFrame() {
     if (!device) return;
     device->clear(kClearColor);
     device->beginScene();
@@ -56,9 +56,19 @@ void renderFrame() {
     if (engineContext && engineContext->currentScene) engineContext->currentScene->drawTree();
     debugTextDraw();
     device->endScene();
+    device->flush();
+}
+
+void presentFrame() {
+    if (!device) return;
     device->present();
     platform::audio::startDeferredOpen();  // the first frame is on screen: the output may open
     debugTextReset();
+}
+
+void renderFrame() {
+    drawFrame();
+    presentFrame();
 }
 
 }  // namespace brindle

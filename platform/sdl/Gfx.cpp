@@ -59,12 +59,15 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 
 bool sameColour(const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, sizeof(SDL_Color)) == 0; }
 
-SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+// In doubles: a point where an edge a million pixels long crosses the screen's edge stays
+// within a small fraction of a pixel.
+SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, double t) {
+    auto along = [t](float p, float q) { return static_cast<float>(p + (static_cast<double>(q) - p) * t); };
     SDL_Vertex o = a;
-    o.position.x = a.position.x + (b.position.x - a.position.x) * t;
-    o.position.y = a.position.y + (b.position.y - a.position.y) * t;
-    o.tex_coord.x = a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t;
-    o.tex_coord.y = a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t;
+    o.position.x = along(a.position.x, b.position.x);
+    o.position.y = along(a.position.y, b.position.y);
+    o.tex_coord.x = along(a.tex_coord.x, b.tex_coord.x);
+    o.tex_coord.y = along(a.tex_coord.y, b.tex_coord.y);
     return o;  // one colour: the rectangle path needs uniform quads, the clipped ones are few
 }
 
@@ -75,7 +78,7 @@ void clipPolygon(const std::vector<SDL_Vertex>& in, std::vector<SDL_Vertex>* out
     const size_t n = in.size();
     for (size_t i = 0; i < n; ++i) {
         const SDL_Vertex &a = in[i], &b = in[(i + 1) % n];
-        const float da = f(a), db = f(b);
+        const double da = f(a), db = f(b);
         if (da >= 0) out->push_back(a);
         if ((da >= 0) != (db >= 0)) out->push_back(mix(a, b, da / (da - db)));
     }
@@ -431,7 +434,22 @@ struct TriangleSink {
         return m;
     }
 
-    // Halves along the longest side until every side spans at most kLargestSoftwareSpan.
+    // SDL's software filler finds a texel as (w0 * ds0 + w1 * ds1 + s2 * area) / area, the
+    // last product in 32 bits: s2, the third corner's texel coordinate, times four times the
+    // cross product of the corners in pixels. Past 2^31 it wraps and the filler reads far
+    // outside the texture; a large texture's far texels reach that with triangles well
+    // inside kLargestSoftwareSpan (a 256 x 256 half-square at texel 4096).
+    bool texelProductFits(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
+        const double cross = std::fabs((static_cast<double>(b.position.x) - a.position.x) * (c.position.y - a.position.y) -
+                                       (static_cast<double>(b.position.y) - a.position.y) * (c.position.x - a.position.x));
+        const double most = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * (texelsWide + 1.0);
+        const double mostV = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * (texelsHigh + 1.0);
+        // A margin for SDL's truncation of the corners to its half-pixel grid.
+        return 4.0 * (cross + 4.0 * 800.0) * (std::max(most, mostV) + 1.0) < 2.0e9;
+    }
+
+    // Halves along the longest side until every side spans at most kLargestSoftwareSpan and
+    // the filler's texel arithmetic fits its integers.
     void pushSmall(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
         // Most triangles are small: their bounds say so without measuring each side.
         auto extent = [&](float SDL_FPoint::*axis, bool uv) {
@@ -439,8 +457,9 @@ struct TriangleSink {
                         r = (uv ? c.tex_coord : c.position).*axis;
             return std::max({p, q, r}) - std::min({p, q, r});
         };
+        const bool fits = !textured || !software || texelProductFits(a, b, c);
         if (!software ||
-            (extent(&SDL_FPoint::x, false) <= kLargestSoftwareSpan && extent(&SDL_FPoint::y, false) <= kLargestSoftwareSpan &&
+            (fits && extent(&SDL_FPoint::x, false) <= kLargestSoftwareSpan && extent(&SDL_FPoint::y, false) <= kLargestSoftwareSpan &&
              (!textured || (extent(&SDL_FPoint::x, true) * texelsWide <= kLargestSoftwareSpan &&
                             extent(&SDL_FPoint::y, true) * texelsHigh <= kLargestSoftwareSpan)))) {
             push(a, b, c);
@@ -453,7 +472,7 @@ struct TriangleSink {
             const float s = span(*t[i], *t[(i + 1) % 3]);
             if (s > most) most = s, longest = i;
         }
-        if (most <= kLargestSoftwareSpan) {
+        if (most <= kLargestSoftwareSpan && fits) {
             push(a, b, c);
             return;
         }
@@ -487,6 +506,16 @@ struct TriangleSink {
     }
 
     void operator()(SDL_Vertex a, SDL_Vertex b, SDL_Vertex c) {
+        // A position or texture coordinate that is not a number (a scale of 0 inverted, an
+        // overflow) places the triangle nowhere, and SDL's filler would index texels with it.
+        // So does one reaching farther than floats place a pixel (2^24): where it crosses the
+        // screen cannot be told, and drawing nothing is as sound as any guess.
+        auto finite = [this](const SDL_Vertex& v) {
+            constexpr float kFarthest = 16777216.0f;
+            return std::fabs(v.position.x) < kFarthest && std::fabs(v.position.y) < kFarthest &&
+                   (!textured || (std::isfinite(v.tex_coord.x) && std::isfinite(v.tex_coord.y)));
+        };
+        if (!finite(a) || !finite(b) || !finite(c)) return;
         if (textured) {
             // Direct3D wraps; SDL refuses a whole call with a coordinate outside [0, 1]. A
             // triangle inside one repeat moves to the first; one that spans several is cut.
@@ -715,6 +744,10 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
         y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
     }
     if (!(x0 < x1 && y0 < y1)) return false;
+    // SDL takes a copy's rectangle in ints; one reaching far past them goes as triangles,
+    // which are clipped to the target first.
+    constexpr float kFarthest = 32768.0f;
+    if (x0 < -kFarthest || y0 < -kFarthest || x1 > kFarthest || y1 > kFarthest) return false;
     // Upright: every corner on the rectangle's corners; the lone ones opposite each other.
     for (const SDL_Vertex* v : corners)
         if ((v->position.x != x0 && v->position.x != x1) || (v->position.y != y0 && v->position.y != y1))
@@ -724,12 +757,16 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
     if (corners[1]->position.x == corners[3]->position.x || corners[1]->position.y == corners[3]->position.y)
         return false;
 
+    // A quad shrunk nearly to nothing can fold its four corners onto two opposite points of
+    // the rectangle (the lone pair and the shared pair on the same diagonal): no corner is
+    // then top-left or bottom-right, and the triangles, of no area, draw nothing.
     const SDL_Vertex* tl = nullptr;
     const SDL_Vertex* br = nullptr;
     for (const SDL_Vertex* v : corners) {
         if (v->position.x == x0 && v->position.y == y0) tl = v;
         if (v->position.x == x1 && v->position.y == y1) br = v;
     }
+    if (!tl || !br) return false;
     float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
     if (textured) {
         // u along x only, v along y only, from a whole texel to a whole texel. Scaled, SDL

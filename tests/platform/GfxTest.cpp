@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
 
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -191,6 +194,7 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         int width, height;  // the picture; its storage is the next powers of two
         float x, y;         // its centre, from the window's centre, y up
         float rotation;
+        float scale = 1;
     } cases[] = {
         {1024, 1024, 0, 0, 0},       // larger than the window
         {512, 1024, 30, 0, 0},
@@ -206,6 +210,13 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         {4096, 4096, 0, 0, 0},       // the largest storage
         {4096, 4096, 1700, -1800, 17},
         {4000, 3000, -100, 50, 90},
+        // Scaled and turned so that large triangles show the far texels of the largest
+        // storage: SDL's filler multiplies those by the triangles' area.
+        {4096, 4096, -1500, 1600, 17},
+        {4096, 4096, -1600, -1500, -25},
+        {4096, 4096, -3000, 3600, 17, 2},
+        {4096, 4096, 1500, 1400, 3, 0.7f},
+        {4096, 2048, -900, 400, 30, 0.5f},
     };
     for (const Case& c : cases) {
         const std::string name = "test/gfx-large-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
@@ -216,6 +227,7 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         ASSERT_EQ(s->size.x, static_cast<float>(c.width));
         s->position = {c.x, c.y};
         s->rotation = c.rotation;
+        s->size = {s->size.x * c.scale, s->size.y * c.scale};
         engine.scene().addChild(s);
         const auto& f = engine.render();
         const double turn = -c.rotation * 3.14159265358979 / 180.0;
@@ -226,8 +238,8 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
                 const double dx = px - (400.0 + c.x), dy = (600.0 - py) - (300.0 + c.y);
                 const double lx = dx * std::cos(turn) - dy * std::sin(turn);
                 const double ly = dx * std::sin(turn) + dy * std::cos(turn);
-                const double u = lx + c.width / 2.0, v = c.height / 2.0 - ly;
-                const double edge = std::min({std::fabs(u), std::fabs(v), std::fabs(u - c.width),
+                const double u = lx / c.scale + c.width / 2.0, v = c.height / 2.0 - ly / c.scale;
+                const double edge = c.scale * std::min({std::fabs(u), std::fabs(v), std::fabs(u - c.width),
                                               std::fabs(v - c.height), std::fabs(u - c.width / 2.0),
                                               std::fabs(v - c.height / 2.0)});
                 if (edge < 2.0) continue;
@@ -235,6 +247,7 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
                 const uint32_t expected = inside ? rgb(quadrant(u >= c.width / 2.0, v >= c.height / 2.0)) : 0u;
                 EXPECT_EQ(rgb(f[py * 800 + px]), expected)
                     << c.width << "x" << c.height << " at " << c.x << "," << c.y << " turned " << c.rotation
+                    << " scaled " << c.scale
                     << ": pixel " << px << "," << py;
                 if (rgb(f[py * 800 + px]) != expected) goto nextCase;  // one report a case
                 ++checked;
@@ -480,6 +493,124 @@ TEST(Gfx, OpaquePicturesDrawnUnblendedGiveTheBlendedPixels) {
         EXPECT_EQ(differing, 0u) << "first at " << first % 800 << ", " << first / 800 << ": "
                                  << std::hex << frames[0][first] << " against " << frames[1][first];
     }
+    device.setTexture(nullptr);
+}
+
+// Quads the engine can produce when a sprite is shrunk to nothing, scaled by infinity or
+// moved absurdly far: on every way into the device (screen vertices, transformed ones through
+// an affine and a projective matrix, lists and strips, batched or not, textured or not), they
+// draw nothing or what they cover, and never take the renderer down.
+TEST(Gfx, DegenerateQuadsDrawNothingOrWhatTheyCoverOnEveryPath) {
+    HeadlessEngine engine;
+    platform::gfx::Device& device = *brindle::device;
+    auto texture = device.createTexture(16, 16);
+    std::vector<uint32_t> white(256, 0xFFFFFFFFu);
+    texture->update(white.data(), 16);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    struct P {
+        float x, y, u, v;
+    };
+    struct Case {
+        const char* what;
+        P corners[6];  // two triangles, the engine's order
+        int top, bottom;  // the rows it covers, full width; top == bottom: none
+        bool huge = false;  // so far beyond the screen that drawing nothing is sound too
+    } cases[] = {
+        // The lone corners and the shared ones on the same two points, with texture
+        // coordinates of their own: no corner is the top-left one.
+        {"folded onto a diagonal",
+         {{100, 200, 0, 1}, {100, 200, 0, 0}, {300, 100, 1, 1}, {300, 100, 1, 0}, {100, 200, 0, 0}, {300, 100, 1, 1}},
+         0, 0},
+        {"folded the other way",
+         {{300, 100, 1, 0}, {100, 200, 0, 1}, {300, 100, 1, 1}, {100, 200, 0, 0}, {100, 200, 0, 1}, {300, 100, 1, 1}},
+         0, 0},
+        {"a point", {{50, 50, 0, 0}, {50, 50, 1, 0}, {50, 50, 0, 1}, {50, 50, 1, 1}, {50, 50, 0, 1}, {50, 50, 1, 0}}, 0, 0},
+        {"no width", {{80, 10, 0, 0}, {80, 10, 1, 0}, {80, 90, 0, 1}, {80, 90, 1, 1}, {80, 90, 0, 1}, {80, 10, 1, 0}}, 0, 0},
+        {"no height", {{10, 80, 0, 0}, {90, 80, 1, 0}, {10, 80, 0, 1}, {90, 80, 1, 1}, {10, 80, 0, 1}, {90, 80, 1, 0}}, 0, 0},
+        {"the shared corner not a number",
+         {{10, 10, 0, 0}, {kNaN, 10, 1, 0}, {10, 90, 0, 1}, {90, 90, 1, 1}, {10, 90, 0, 1}, {kNaN, 10, 1, 0}}, 0, 0},
+        {"every corner not a number",
+         {{kNaN, kNaN, 0, 0}, {kNaN, kNaN, 1, 0}, {kNaN, kNaN, 0, 1}, {kNaN, kNaN, 1, 1}, {kNaN, kNaN, 0, 1}, {kNaN, kNaN, 1, 0}},
+         0, 0},
+        {"infinitely large",
+         {{-kInf, -kInf, 0, 0}, {kInf, -kInf, 1, 0}, {-kInf, kInf, 0, 1}, {kInf, kInf, 1, 1}, {-kInf, kInf, 0, 1}, {kInf, -kInf, 1, 0}},
+         0, 0},
+        {"texture coordinates not a number",
+         {{10, 10, kNaN, 0}, {90, 10, 1, kNaN}, {10, 90, 0, 1}, {90, 90, 1, 1}, {10, 90, 0, 1}, {90, 10, 1, 0}}, -1, -1},
+        {"huge, over the whole screen",
+         {{-1e30f, -1e30f, 0, 0}, {1e30f, -1e30f, 1, 0}, {-1e30f, 1e30f, 0, 1}, {1e30f, 1e30f, 1, 1}, {-1e30f, 1e30f, 0, 1}, {1e30f, -1e30f, 1, 0}},
+         0, 600, true},
+        {"past the integers, a band",
+         {{-3e9f, 100, 0, 0}, {3e9f, 100, 1, 0}, {-3e9f, 200, 0, 1}, {3e9f, 200, 1, 1}, {-3e9f, 200, 0, 1}, {3e9f, 100, 1, 0}},
+         100, 200, true},
+        {"a million pixels wide, a band",
+         {{-1e6f, 100, 0, 0}, {1e6f, 100, 1, 0}, {-1e6f, 200, 0, 1}, {1e6f, 200, 1, 1}, {-1e6f, 200, 0, 1}, {1e6f, 100, 1, 0}},
+         100, 200},
+        {"a million pixels wide, turned a little, a band",
+         {{-1e6f, 300, 0, 0}, {1e6f, 300.001f, 1, 0}, {-1e6f, 400, 0, 1}, {1e6f, 400.001f, 1, 1}, {-1e6f, 400, 0, 1}, {1e6f, 300.001f, 1, 0}},
+         300, 400},
+        {"huge and turned a little, a band",
+         {{-4e8f, 300, 0, 0}, {4e8f, 300.001f, 1, 0}, {-4e8f, 400, 0, 1}, {4e8f, 400.001f, 1, 1}, {-4e8f, 400, 0, 1}, {4e8f, 300.001f, 1, 0}},
+         300, 400, true},
+    };
+    enum class Path { Screen, ScreenStrip, Affine, Projective };
+    for (const Case& c : cases) {
+        for (Path path : {Path::Screen, Path::ScreenStrip, Path::Affine, Path::Projective}) {
+            for (int variant = 0; variant < 8; ++variant) {
+                const bool textured = variant & 1, blended = variant & 2, batched = variant & 4;
+                SCOPED_TRACE(std::string(c.what) + ", path " + std::to_string(static_cast<int>(path)) +
+                             (textured ? ", textured" : "") + (blended ? ", blended" : "") + (batched ? ", batched" : ""));
+                device.setBatching(batched);
+                device.setCapture(true);
+                device.clear(0xFF000000u);
+                device.setCullMode(platform::gfx::CullMode::None);
+                device.setAlphaBlend(blended);
+                device.setTextureFilter(variant % 3 ? platform::gfx::Filter::Linear : platform::gfx::Filter::Nearest);
+                device.setTexture(textured ? texture.get() : nullptr);
+                // Pixel coordinates to clip space: the same pixels as the screen vertices. The
+                // projective matrix makes w depend on z, which is 0: the same pixels again.
+                glm::mat4 toClip(1.0f);
+                toClip[0][0] = 2.0f / 800, toClip[1][1] = -2.0f / 600, toClip[3][0] = -1, toClip[3][1] = 1;
+                if (path == Path::Projective) toClip[2][3] = 0.001f;
+                device.setTransform(platform::gfx::TransformState::Projection, toClip);
+                device.setTransform(platform::gfx::TransformState::View, glm::mat4(1.0f));
+                device.setTransform(platform::gfx::TransformState::World, glm::mat4(1.0f));
+                const uint32_t colour = 0xFF40C080u;
+                if (path == Path::Screen || path == Path::ScreenStrip) {
+                    platform::gfx::ScreenVertex v[6];
+                    for (int i = 0; i < 6; ++i)
+                        v[i] = {c.corners[i].x, c.corners[i].y, 0, 1, colour, c.corners[i].u, c.corners[i].v};
+                    if (path == Path::ScreenStrip) {  // the first four: top-left, top-right, bottom-left, bottom-right
+                        device.drawScreen(platform::gfx::Primitive::TriangleStrip, v, 2);
+                    } else {
+                        device.drawScreen(platform::gfx::Primitive::TriangleList, v, 2);
+                    }
+                } else {
+                    platform::gfx::Vertex v[6];
+                    for (int i = 0; i < 6; ++i)
+                        v[i] = {c.corners[i].x, c.corners[i].y, 0, colour, c.corners[i].u, c.corners[i].v};
+                    device.draw(platform::gfx::Primitive::TriangleList, v, 2);
+                }
+                device.present();
+                device.setCapture(false);
+                const std::vector<uint32_t>& f = device.capturedFrame();
+                ASSERT_EQ(f.size(), 800u * 600u);
+                if (c.top < 0) continue;  // only not to crash: what shows of such a texture is not defined
+                size_t wrong = 0, first = 0, lit = 0;
+                for (int y = 0; y < 600; ++y)
+                    for (int x = 0; x < 800; ++x) {
+                        const uint32_t expected = y >= c.top && y < c.bottom ? rgb(colour) : 0u;
+                        const uint32_t p = rgb(f[static_cast<size_t>(y) * 800 + x]);
+                        lit += p != 0;
+                        if (p != expected && wrong++ == 0) first = y * 800u + x;
+                    }
+                if (c.huge && lit == 0) continue;  // drawing nothing is also sound
+                EXPECT_EQ(wrong, 0u) << "first at " << first % 800 << ", " << first / 800 << ": " << std::hex
+                                     << f[first];
+            }
+        }
+    }
+    device.setBatching(true);
     device.setTexture(nullptr);
 }
 
