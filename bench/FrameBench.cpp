@@ -11,7 +11,9 @@
 #include "Paired.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/render/DebugText.h"
 #include "engine/scene/Sprite.h"
+#include "engine/shell/Device.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -100,7 +102,90 @@ void BM_P1_FrameWithActions(benchmark::State& state) {
     }
 }
 
+// P1/engine_work: the engine's whole frame up to the rasteriser, as the game's loop runs it:
+// the frame-rate text, tick (actions, scheduler, sweep, the object count text), the scene
+// drawn, the debug text laid out and drawn, and the frame's geometry handed to SDL
+// (drawFrame ends with the flush that makes its SDL_RenderGeometry call). The raw side builds
+// the same sprites' vertices and makes its one SDL_RenderGeometry call on the same renderer,
+// texture and blend mode. SDL queues both calls (render batching is on); the rasteriser runs
+// in the present, which both sides make untimed.
+double engineWorkMsAt10k = 0, rawWorkMsAt10k = 0;
+
+void BM_P1_EngineWork(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    testing_support::HeadlessEngine engine;
+    std::vector<float> xs, ys;
+    for (int i = 0; i < n; ++i) {
+        brindle::Sprite* s = brindle::Sprite::create("default", 5, {16, 16});
+        s->position = {static_cast<float>(i % 700) - 350, static_cast<float>(i / 700 % 500) - 250};
+        engine.scene().addChild(s);
+        s->runAction(brindle::RepeatForever::create(brindle::Spawn::create(
+            brindle::MoveBy::create(kDrift, kCycleSeconds), brindle::RotateBy::create(kTurn, kCycleSeconds))));
+        xs.push_back(s->position.x + 400);
+        ys.push_back(s->position.y + 300);
+    }
+    std::string error;
+    auto rawSprites = raw::Sprites::create(
+        brindle::device->renderer(), "texture/default.png", xs, ys,
+        {kDrift.x / kCycleSeconds, kDrift.y / kCycleSeconds, kTurn / kCycleSeconds}, &error);
+    if (!rawSprites) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const brindle::TextStyle rateStyle{true, 200, 0};
+    auto engineFrame = [&] {
+        const auto t0 = bench::Clock::now();
+        brindle::debugTextPrintStyled(500, 40, 0xFF0000FF, &rateStyle, "FramePerSecond is %d", 60);
+        engine.tick(kFrameSeconds);
+        brindle::drawFrame();
+        const auto t1 = bench::Clock::now();
+        brindle::presentFrame();
+        return bench::millisecondsBetween(t0, t1);
+    };
+    auto rawFrame = [&] {
+        const auto t0 = bench::Clock::now();
+        rawSprites->clear();
+        rawSprites->draw(kFrameSeconds);
+        const auto t1 = bench::Clock::now();
+        rawSprites->present();
+        return bench::millisecondsBetween(t0, t1);
+    };
+    for (int i = 0; i < 2; ++i) engineFrame(), rawFrame();  // levels made, caches warm
+
+    bench::Pairs pairs;
+    bool engineFirst = true;
+    for (auto _ : state) {
+        double engineMs, rawMs;
+        if (engineFirst) {
+            engineMs = engineFrame();
+            rawMs = rawFrame();
+        } else {
+            rawMs = rawFrame();
+            engineMs = engineFrame();
+        }
+        engineFirst = !engineFirst;
+        pairs.add(engineMs, rawMs);
+        state.SetIterationTime(engineMs / 1000);
+    }
+    pairs.report(state, "", 1.5);
+    state.counters["sprites"] = n;
+    state.counters["submissions_per_frame"] = brindle::device->frameStats().submissions;
+    if (n == 10000) engineWorkMsAt10k = pairs.subjectMedian(), rawWorkMsAt10k = pairs.baselineMedian();
+    if (n == 100000 && engineWorkMsAt10k > 0) {
+        const double cost = pairs.subjectMedian() / engineWorkMsAt10k;
+        state.counters["cost_100k_over_10k"] = cost;
+        state.counters["cost_100k_over_10k_goal"] = 10.5;
+        state.counters["cost_100k_over_10k_meets_goal"] = cost <= 10.5 ? 1 : 0;
+        state.counters["baseline_cost_100k_over_10k"] = pairs.baselineMedian() / rawWorkMsAt10k;
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_P1_EngineWork)->Name("P1/engine_work")->Arg(10000)
+    ->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P1_EngineWork)->Name("P1/engine_work")->Arg(100000)
+    ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One registration per size: Iterations() applies to a whole family.
 BENCHMARK(BM_P1_FrameWithActions)->Name("P1/frame_with_actions")->Arg(10000)

@@ -1,11 +1,23 @@
-// A whole headless session as mimosa-capture runs it: 6,000 frames of 1/60 s (100 s of game:
-// the title, games, results, back to the title), Space every 45 frames, no shots. The factor
-// is game time over the wall time of the frames (start-up left out, and timed apart).
-// "rasterised" draws every frame's pixels too (1,200 frames), for comparison.
+// P3, a whole headless session.
+//  - P3 without shots (BM_HeadlessGameSession): as mimosa-capture runs it, in this process:
+//    6,000 frames of 1/60 s (100 s of game: the title, games, results, back to the title),
+//    Space every 45 frames, no shots. The factor is game time over the wall time of the frames
+//    (start-up left out, and timed apart). "rasterised" draws every frame's pixels too (1,200
+//    frames), for comparison.
+//  - P3/with_shots: mimosa-capture itself, a fresh process: 3,000 frames of 16 ms (48 s of
+//    game), Space every 45 frames, a PNG shot every 60 frames (50 files). The factor is game
+//    time over the process's whole wall time, start-up and the last file's writing included;
+//    the process's peak memory (its maximum resident set) is shown beside it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Child.h"
 #include "Paired.h"
 #include "app/Shell.h"
 #include "engine/shell/Device.h"
@@ -90,6 +102,50 @@ void BM_HeadlessGameSession(benchmark::State& state) {
         state.counters["P3_meets_goal"] = bench::median(factors) >= 20 ? 1 : 0;
     }
 }
+
+void BM_P3_WithShots(benchmark::State& state) {
+    constexpr int kFrames = 3000, kShotEvery = 60, kFrameMs = 16;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mimosa-bench-shots-" + std::to_string(getpid()));
+    std::vector<std::string> args{"--seed", "1", "--frames", std::to_string(kFrames)};
+    for (int f = kPressEvery; f <= kFrames; f += kPressEvery) args.insert(args.end(), {"--press", std::to_string(f) + ":space"});
+    int shots = 0;
+    for (int f = kShotEvery; f <= kFrames; f += kShotEvery, ++shots)
+        args.insert(args.end(), {"--shot", std::to_string(f) + ":" + (folder / ("shot-" + std::to_string(f) + ".png")).string()});
+    const std::vector<std::string> env = bench::childEnvironment({"SDL_AUDIODRIVER", "SDL_VIDEODRIVER"});
+    std::vector<double> factors, peaks;
+    std::string error;
+    for (auto _ : state) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder);
+        bench::ChildRun run;
+        const bool ran = bench::runChild(MIMOSA_CAPTURE, args, env, MIMOSA_DATA, "", 120, &run, &error);
+        int written = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            written += entry.is_regular_file() && entry.file_size() > 0 ? 1 : 0;
+        std::filesystem::remove_all(folder, ignored);
+        if (!ran || written != shots) {
+            state.SkipWithError(ran ? "mimosa-capture did not leave every shot" : error.c_str());
+            return;
+        }
+        factors.push_back(kFrames * kFrameMs / run.exitMs);
+        peaks.push_back(run.peakMegabytes);
+        state.SetIterationTime(run.exitMs / 1000);
+    }
+    state.counters["realtime_factor"] = bench::median(factors);
+    state.counters["realtime_factor_min"] = *std::min_element(factors.begin(), factors.end());
+    state.counters["realtime_factor_max"] = *std::max_element(factors.begin(), factors.end());
+    state.counters["goal"] = 20;
+    state.counters["meets_goal"] = bench::median(factors) >= 20 ? 1 : 0;
+    state.counters["shots"] = shots;
+    state.counters["peak_megabytes"] = bench::median(peaks);
+    state.counters["peak_megabytes_max"] = *std::max_element(peaks.begin(), peaks.end());
+    state.counters["peak_megabytes_goal"] = 80;
+    state.counters["peak_megabytes_meets_goal"] = *std::max_element(peaks.begin(), peaks.end()) <= 80 ? 1 : 0;
+}
+
+BENCHMARK(BM_P3_WithShots)->Name("P3/with_shots")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK(BM_HeadlessGameSession)->ArgNames({"rasterised", "frames"})->Args({0, 6000})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,11 +1,15 @@
-// P2, the title screen's labels made cold: the font opened (fontconfig and FreeType), every
-// glyph rasterised and every glyph texture created, as on the game's first title screen,
-// against the raw baseline: fontconfig, FreeType and SDL textures used directly for the same
-// characters at the same size. Each iteration is one engine run and one raw run in
-// alternating order; the ratio is the median of the pairs. The font's remembered choice (what
-// fontconfig answered the last start) is measured both ways: remembered_font:1 is every start
-// but the first, remembered_font:0 the first start, which loads fontconfig. A warm case (font
-// open, glyphs rasterised, only the records made) is shown beside it without a goal.
+// P2, the title screen's labels made cold: the font opened, every glyph rasterised and every
+// texture the engine makes for them (the labels are drawn once, with the rasteriser off, so
+// that each glyph's texture level is made as on the title's first frame), against raw
+// baselines that make one SDL texture per unique glyph at the same size. Each iteration is one
+// engine run and one raw run in alternating order; the ratio is the median of the pairs.
+//  - P2/title_labels_vs_direct_open: the engine with its remembered font choice (every start
+//    but the first) against raw FreeType opening the same font file directly.
+//  - P2/title_labels_cold: the fontconfig figure: the raw side asks fontconfig for the face
+//    every time (FcInitLoadConfigAndFonts and a match); remembered_font:0 is the engine's first
+//    start, which asks fontconfig too, remembered_font:1 every later start.
+// A warm case (font open, glyphs rasterised, only the records made) is shown beside them
+// without a goal.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/scene/Label.h"
+#include "engine/shell/Device.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -40,6 +45,22 @@ constexpr TitleText kTitleTexts[] = {
 std::vector<brindle::Label*> createTitleLabels() {
     std::vector<brindle::Label*> labels;
     for (const TitleText& t : kTitleTexts) labels.push_back(brindle::Label::create(t.text, 1000.0f, t.scale));
+    return labels;
+}
+
+// The labels made and drawn once, fully revealed, with the rasteriser off: every texture the
+// title's first frames make for them exists afterwards. The holder goes with the labels.
+std::vector<brindle::Label*> createAndDrawTitleLabels(brindle::Node** holder) {
+    std::vector<brindle::Label*> labels = createTitleLabels();
+    *holder = brindle::Node::create();
+    for (brindle::Label* l : labels) {
+        l->revealed = static_cast<float>(l->glyphs.size());
+        (*holder)->addChild(l);
+    }
+    brindle::device->setRasterizing(false);
+    (*holder)->drawTree();
+    brindle::device->flush();
+    brindle::device->setRasterizing(true);
     return labels;
 }
 
@@ -81,15 +102,15 @@ private:
     bool hadOld_ = false;
 };
 
-void BM_P2_TitleLabelsCold(benchmark::State& state) {
-    const bool remembered = state.range(0) != 0;
+// One engine run and one raw run per iteration, alternating which goes first.
+void runColdPairs(benchmark::State& state, bool remembered, const std::string& rawFontFile, int rawFaceIndex) {
     ChoiceFolder choice;
     testing_support::HeadlessEngine engine;
     std::vector<std::u16string> texts;
     for (const TitleText& t : kTitleTexts) texts.emplace_back(t.utf16);
     void* renderer = brindle::device->renderer();
     std::string error;
-    if (!raw::titleGlyphs(renderer, texts, &error)) {
+    if (!raw::titleGlyphs(renderer, texts, rawFontFile, rawFaceIndex, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -102,13 +123,15 @@ void BM_P2_TitleLabelsCold(benchmark::State& state) {
             if ((side == 0) == engineFirst) {
                 brindle::closePlatformFont();
                 if (!remembered) choice.forget();
+                brindle::Node* holder = nullptr;
                 const auto t0 = bench::Clock::now();
-                std::vector<brindle::Label*> labels = createTitleLabels();
+                std::vector<brindle::Label*> labels = createAndDrawTitleLabels(&holder);
                 engineMs = bench::millisecondsBetween(t0, bench::Clock::now());
+                holder->cleanup();
                 glyphs = dropLabels(labels);
             } else {
                 const auto t0 = bench::Clock::now();
-                auto made = raw::titleGlyphs(renderer, texts, &error);
+                auto made = raw::titleGlyphs(renderer, texts, rawFontFile, rawFaceIndex, &error);
                 rawMs = bench::millisecondsBetween(t0, bench::Clock::now());
                 rawTextures = made ? made->count() : 0;
             }
@@ -121,6 +144,18 @@ void BM_P2_TitleLabelsCold(benchmark::State& state) {
     state.counters["glyphs"] = glyphs;
     state.counters["raw_textures"] = rawTextures;
 }
+
+void BM_P2_TitleLabelsVsDirectOpen(benchmark::State& state) {
+    int faceIndex = 0;
+    const std::string file = raw::matchTitleFont(&faceIndex);
+    if (file.empty()) {
+        state.SkipWithError("fontconfig finds no face for the game's font");
+        return;
+    }
+    runColdPairs(state, true, file, faceIndex);
+}
+
+void BM_P2_TitleLabelsCold(benchmark::State& state) { runColdPairs(state, state.range(0) != 0, {}, 0); }
 
 void BM_P2_TitleLabelsWarm(benchmark::State& state) {
     testing_support::HeadlessEngine engine;
@@ -136,6 +171,8 @@ void BM_P2_TitleLabelsWarm(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_P2_TitleLabelsVsDirectOpen)->Name("P2/title_labels_vs_direct_open")
+    ->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2_TitleLabelsCold)->Name("P2/title_labels_cold")->ArgName("remembered_font")->Arg(1)->Arg(0)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2_TitleLabelsWarm)->Name("P2/title_labels_warm")->Unit(benchmark::kMillisecond);

@@ -45,6 +45,8 @@ private:
 // Handles every queued event. Returns true once the window has been closed (the quit
 // request), after which the caller runs no further frame.
 bool pumpEvents();
+// Posts the quit request a closed window makes: the next pumpEvents returns true.
+void requestQuit();
 
 // The fatal and device-error dialog, waiting until it is closed. The text always goes to
 // stderr too; the dialog itself is skipped headless or when MIMOSA_NO_DIALOGS is set (a

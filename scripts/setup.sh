@@ -18,6 +18,11 @@ MIMOSA_PACKAGES=(
   # The Windows build: the mingw-w64 cross-compiler, Wine to run its tests (64-bit only) and
   # the Mesa GL drivers its Direct3D draws with inside Xvfb (left out without recommends).
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64 wine libgl1-mesa-dri libglx-mesa0
+  # The browser build: emscripten and its optimiser, stb_image for pictures, Chromium and the
+  # DevTools client its tests drive it with (Debian's, seen by /usr/bin/python3), and what
+  # unpacking FreeType's source package takes (dpkg-dev above, its patches applied by quilt's
+  # own code in dpkg-source).
+  emscripten binaryen libstb-dev chromium python3-websocket
 )
 # The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not
 # have them they are left out (./test then says, on its own summary line, that no fuzzing ran);
@@ -78,7 +83,95 @@ mimosa_installable_missing() {
   echo "${kept[@]:-}"
 }
 
+# The browser build compiles FreeType from Debian's own source package (apt-get source), which
+# needs a deb-src entry for the main archive. Where none is configured, one is added beside the
+# machine's own entry for it, in the same form (a deb822 .sources stanza or a one-line .list),
+# and the package lists are refreshed. Prints what it did; as another user than root it prints
+# the entry to add and fails.
+MIMOSA_SOURCES_DIR=${MIMOSA_SOURCES_DIR:-/etc/apt}
+
+mimosa_has_source_entries() {
+  local f
+  for f in "$MIMOSA_SOURCES_DIR"/sources.list "$MIMOSA_SOURCES_DIR"/sources.list.d/*.list; do
+    [ -f "$f" ] && grep -qE '^[[:space:]]*deb-src[[:space:]]' "$f" && return 0
+  done
+  for f in "$MIMOSA_SOURCES_DIR"/sources.list.d/*.sources; do
+    [ -f "$f" ] && grep -qiE '^Types:.*\bdeb-src\b' "$f" && return 0
+  done
+  return 1
+}
+
+# The entry to add, printed as FILE, a line with the file's name, then its text. The first
+# entry of the machine's own that names Debian's main archive (not its security archive) is
+# copied with its type changed; nothing is printed when there is none.
+mimosa_source_entry() {
+  local f
+  for f in "$MIMOSA_SOURCES_DIR"/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # The stanzas (blank-line separated) whose Types has deb and whose URIs is not a security one.
+    local text
+    text=$(awk 'BEGIN { RS = ""; FS = "\n" }
+      {
+        types = 0; uri = 0
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^Types:/ && $i ~ /[[:space:]]deb([[:space:]]|$)/) types = 1
+          if ($i ~ /^URIs:/ && $i !~ /security/ && $i ~ /debian/) uri = 1
+        }
+        if (types && uri) {
+          for (i = 1; i <= NF; i++) {
+            line = $i
+            if (line ~ /^Types:/) line = "Types: deb-src"
+            if (line !~ /^#/) print line
+          }
+          exit
+        }
+      }' "$f")
+    if [ -n "$text" ]; then
+      echo "$MIMOSA_SOURCES_DIR/sources.list.d/mimosa-rush-src.sources"
+      echo "$text"
+      return 0
+    fi
+  done
+  for f in "$MIMOSA_SOURCES_DIR"/sources.list "$MIMOSA_SOURCES_DIR"/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    local line
+    line=$(grep -E '^[[:space:]]*deb[[:space:]]' "$f" | grep -v security | grep debian | head -n 1 || true)
+    if [ -n "$line" ]; then
+      echo "$MIMOSA_SOURCES_DIR/sources.list.d/mimosa-rush-src.list"
+      sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' <<<"$line"
+      return 0
+    fi
+  done
+}
+
+mimosa_ensure_source_entries() {
+  mimosa_has_source_entries && return 0
+  local entry file
+  entry=$(mimosa_source_entry)
+  if [ -z "$entry" ]; then
+    echo "The package sources name no Debian archive to take FreeType's source package from:" >&2
+    echo "add a deb-src entry for Debian's main archive to $MIMOSA_SOURCES_DIR/sources.list.d/." >&2
+    return 1
+  fi
+  file=$(head -n 1 <<<"$entry")
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The browser build needs Debian's source packages. Add this as $file:" >&2
+    tail -n +2 <<<"$entry" >&2
+    echo "then run: sudo apt-get update" >&2
+    return 1
+  fi
+  tail -n +2 <<<"$entry" >"$file"
+  echo "Added $file (the source packages of the archive already configured), for FreeType's source:"
+  sed 's/^/  /' "$file"
+  apt-get update >/dev/null
+}
+
 mimosa_install_packages() {
+  mimosa_install_debs
+  mimosa_install_sources
+}
+
+mimosa_install_debs() {
   local missing
   missing=$(mimosa_missing_packages)
   [ -z "$missing" ] && return 0
@@ -102,6 +195,13 @@ mimosa_install_packages() {
   [ -z "$missing" ] && return 0
   # shellcheck disable=SC2086
   apt-get install -y --no-install-recommends $missing >/dev/null
+}
+
+# As root the source entry is part of the set-up; other users are told what to add when the
+# browser build first needs it.
+mimosa_install_sources() {
+  [ "$(id -u)" -ne 0 ] && return 0
+  mimosa_ensure_source_entries
 }
 
 # The build tool's progress lines ("[ 40%] ..."), left out of the output; everything else (the

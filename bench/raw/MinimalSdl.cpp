@@ -1,7 +1,8 @@
-// sdl-first-frame: the smallest SDL program that shows a frame, the start-up baseline. It
-// opens a window and a renderer the way the game's device does (accelerated with vsync, then
-// without, then software), clears, presents once, says "presented" on stdout and exits.
-// SDL_VIDEODRIVER picks the driver (dummy for headless runs).
+// sdl-first-frame: the smallest SDL program that shows a frame and then leaves when asked, the
+// start-up baseline. It opens a window and a renderer the way the game's device does
+// (accelerated with vsync, then without, then software), clears, presents once, says
+// "presented" on stdout, posts a quit request, waits for it in its event loop and exits
+// cleanly. SDL_VIDEODRIVER picks the driver (dummy for headless runs).
 #include <SDL.h>
 
 #include <cstdio>
@@ -29,6 +30,11 @@ int main(int, char**) {
     SDL_RenderPresent(renderer);
     std::fputs("presented\n", stdout);
     std::fflush(stdout);
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    while (SDL_WaitEvent(&event))
+        if (event.type == SDL_QUIT) break;
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

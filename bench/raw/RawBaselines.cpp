@@ -85,6 +85,7 @@ namespace {
 
 // The face fontconfig picks for the game's request: "Meiryo" for Japanese, light.
 std::string matchFont(int* index) {
+    *index = 0;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Meiryo:lang=ja:weight=50"));
@@ -107,16 +108,18 @@ std::string matchFont(int* index) {
 
 }  // namespace
 
+std::string matchTitleFont(int* faceIndex) { return matchFont(faceIndex); }
+
 GlyphTextures::~GlyphTextures() {
     for (void* t : textures_)
         if (t) SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
 }
 
 std::unique_ptr<GlyphTextures> titleGlyphs(void* sdlRenderer, const std::vector<std::u16string>& texts,
-                                           std::string* error) {
+                                           const std::string& fontFile, int faceIndex, std::string* error) {
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer);
-    int index = 0;
-    const std::string file = matchFont(&index);
+    int index = faceIndex;
+    const std::string file = fontFile.empty() ? matchFont(&index) : fontFile;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (file.empty() || FT_Init_FreeType(&library) != 0 ||
@@ -131,30 +134,25 @@ std::unique_ptr<GlyphTextures> titleGlyphs(void* sdlRenderer, const std::vector<
     size.height = std::lround(2048.0 * 260.0 / (2171.0 + 901.0) * 64.0);
     FT_Request_Size(face, &size);
 
-    struct Rendered {
-        int width = 0, height = 0;
-        std::vector<uint32_t> texels;
-    };
-    std::unordered_map<char16_t, Rendered> rendered;
+    // One texture per unique character, made the first time it appears.
+    std::unordered_map<char16_t, bool> seen;
+    std::vector<uint32_t> texels;
     std::unique_ptr<GlyphTextures> made(new GlyphTextures());
     for (const std::u16string& text : texts) {
         for (char16_t ch : text) {
-            auto [it, fresh] = rendered.try_emplace(ch);
-            Rendered& r = it->second;
-            if (fresh && FT_Load_Char(face, ch, FT_LOAD_RENDER) == 0) {
-                const FT_Bitmap& bm = face->glyph->bitmap;
-                r.width = static_cast<int>(bm.width);
-                r.height = static_cast<int>(bm.rows);
-                r.texels.resize(static_cast<size_t>(r.width) * r.height);
-                for (int y = 0; y < r.height; ++y)
-                    for (int x = 0; x < r.width; ++x)
-                        r.texels[static_cast<size_t>(y) * r.width + x] =
-                            (uint32_t{bm.buffer[y * bm.pitch + x]} << 24) | 0x00FFFFFFu;
-            }
-            if (r.width == 0 || r.height == 0) continue;
+            if (!seen.try_emplace(ch, true).second) continue;
+            if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0) continue;
+            const FT_Bitmap& bm = face->glyph->bitmap;
+            const int width = static_cast<int>(bm.width), height = static_cast<int>(bm.rows);
+            if (width == 0 || height == 0) continue;
+            texels.resize(static_cast<size_t>(width) * height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    texels[static_cast<size_t>(y) * width + x] =
+                        (uint32_t{bm.buffer[y * bm.pitch + x]} << 24) | 0x00FFFFFFu;
             SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                               SDL_TEXTUREACCESS_STATIC, r.width, r.height);
-            if (t) SDL_UpdateTexture(t, nullptr, r.texels.data(), r.width * 4);
+                                               SDL_TEXTUREACCESS_STATIC, width, height);
+            if (t) SDL_UpdateTexture(t, nullptr, texels.data(), width * 4);
             made->textures_.push_back(t);
         }
     }

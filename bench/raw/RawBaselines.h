@@ -38,11 +38,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The title labels' glyphs done by hand: fontconfig finds the face for the same request as
-// the game's font, FreeType sizes it to the same em and renders each character, and every
-// glyph becomes an SDL texture of white texels carrying the coverage as alpha. Returns the
-// textures, which live until the result is destroyed; null with the reason in error. The font
-// is opened and closed inside the call (cold, font open included).
+// The title labels' glyphs done by hand: FreeType sizes the face to the same em as the game's
+// font and renders each character once, and every unique glyph becomes one SDL texture of
+// white texels carrying the coverage as alpha. The face is fontFile (face index) opened
+// directly; an empty fontFile has fontconfig find it first, for the same request as the
+// game's font. Returns the textures, which live until the result is destroyed; null with the
+// reason in error. The font is opened and closed inside the call (cold, font open included).
 class GlyphTextures {
 public:
     ~GlyphTextures();
@@ -50,11 +51,13 @@ public:
 
 private:
     friend std::unique_ptr<GlyphTextures> titleGlyphs(void*, const std::vector<std::u16string>&,
-                                                      std::string*);
+                                                      const std::string&, int, std::string*);
     GlyphTextures() = default;
     std::vector<void*> textures_;
 };
 std::unique_ptr<GlyphTextures> titleGlyphs(void* sdlRenderer, const std::vector<std::u16string>& texts,
-                                           std::string* error);
+                                           const std::string& fontFile, int faceIndex, std::string* error);
+// The file (and face index) fontconfig picks for the game's font request; empty when none.
+std::string matchTitleFont(int* faceIndex);
 
 }  // namespace raw

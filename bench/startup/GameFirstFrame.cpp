@@ -1,7 +1,9 @@
-// mimosa-first-frame: the game's own start-up up to its first presented frame, then its normal
-// shutdown. Says "presented" on stdout right after that frame's present, so that a benchmark
-// can time a fresh process from its start to the first picture. --headless runs it the way
-// mimosa-capture does (dummy drivers, software renderer, simulated clock).
+// mimosa-first-frame: the game's own start-up up to its first presented frame, then a quit
+// request and the game's normal way out of its loop and shut-down. Says "presented" on stdout
+// right after that frame's present, so that a benchmark can time a fresh process from its
+// start to the first picture and to its exit. --headless runs it the way mimosa-capture does
+// (dummy drivers, software renderer, simulated clock). Exits with 3 when the quit request
+// did not end the loop at the next frame.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 #include "app/Shell.h"
 #include "engine/shell/DataFolder.h"
 #include "game/RompTitleScene.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -18,8 +21,16 @@ public:
         if (frame != 1) return;
         std::fputs("presented\n", stdout);
         std::fflush(stdout);
+        platform::requestQuit();  // as a closed window asks
     }
-    bool stopAfter(int frame) override { return frame >= 1; }
+    bool stopAfter(int frame) override {
+        ignored_ = frame >= 2;
+        return ignored_;
+    }
+    bool quitIgnored() const { return ignored_; }
+
+private:
+    bool ignored_ = false;
 };
 
 }  // namespace
@@ -41,5 +52,10 @@ int main(int argc, char** argv) {
     run.seed = 1;
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
-    return brindle::runApplication(run);
+    const int status = brindle::runApplication(run);
+    if (status == 0 && hooks.quitIgnored()) {
+        std::fprintf(stderr, "mimosa-first-frame: the quit request did not end the loop\n");
+        return 3;
+    }
+    return status;
 }

@@ -37,7 +37,7 @@ std::unique_ptr<platform::gfx::Device> createDevice(platform::Window& window, bo
     return created;
 }
 
-void renderFrame() {
+void drawFrame() {
     if (!device) return;
     device->clear(kClearColor);
     device->beginScene();
@@ -47,9 +47,19 @@ void renderFrame() {
     if (engineContext && engineContext->currentScene) engineContext->currentScene->drawTree();
     debugTextDraw();
     device->endScene();
+    device->flush();
+}
+
+void presentFrame() {
+    if (!device) return;
     device->present();
     platform::audio::startDeferredOpen();  // the first frame is on screen: the output may open
     debugTextReset();
+}
+
+void renderFrame() {
+    drawFrame();
+    presentFrame();
 }
 
 }  // namespace brindle

@@ -20,6 +20,10 @@ std::unique_ptr<platform::gfx::Device> createDevice(platform::Window& window, bo
 // Clears, binds the default sheet, draws the current scene and the debug text, presents.
 // Does nothing without a device.
 void renderFrame();
+// renderFrame's two halves: everything up to the rasteriser (the frame's draws handed to the
+// renderer), then the present that rasterises and shows it, and the end of the frame.
+void drawFrame();
+void presentFrame();
 
 // The device error dialog ("Surface Error" / "Create Device Error"), with the reason on stderr,
 // once the start-up's own threads have ended (settleBackgroundWork).

@@ -132,6 +132,12 @@ bool pumpEvents() {
     return false;
 }
 
+void requestQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 namespace {
 
 #if defined(__unix__)

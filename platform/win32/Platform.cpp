@@ -238,6 +238,8 @@ bool pumpEvents() {
     return false;
 }
 
+void requestQuit() { PostQuitMessage(0); }
+
 void showMessageBox(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);

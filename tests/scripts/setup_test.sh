@@ -111,7 +111,43 @@ out=$(bash -c '. "$1"; for p in "${MIMOSA_FUZZ_PACKAGES[@]}"; do [[ " ${MIMOSA_P
   _ "$src/scripts/setup.sh")
 [ -z "$out" ] || fail "fuzz packages missing from MIMOSA_PACKAGES: $out"
 
-# 7. ./test's stages and summary, on a tree whose presets are plain builds: one line per stage
+# 7. The deb-src entry the browser build's FreeType needs: copied from the machine's own entry
+#    for Debian's main archive in the form it has (a deb822 stanza or a one-line list), never
+#    from the security archive, and nothing to add when one is there already.
+sources=$work/apt
+mkdir -p "$sources/sources.list.d"
+cat >"$sources/sources.list.d/debian.sources" <<'EOF'
+Types: deb
+# a snapshot comment
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main contrib
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+entry=$(MIMOSA_SOURCES_DIR=$sources bash -c '. "$1"; mimosa_has_source_entries && echo has; mimosa_source_entry' _ "$src/scripts/setup.sh")
+expected="$sources/sources.list.d/mimosa-rush-src.sources
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main contrib
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+[ "$entry" = "$expected" ] || fail "the deb822 source entry is not the main archive's: $entry"
+rm "$sources/sources.list.d/debian.sources"
+printf '%s\n' 'deb http://security.debian.org/debian-security bookworm-security main' \
+  'deb [arch=amd64] http://deb.debian.org/debian bookworm main' >"$sources/sources.list"
+entry=$(MIMOSA_SOURCES_DIR=$sources bash -c '. "$1"; mimosa_source_entry' _ "$src/scripts/setup.sh")
+[ "$entry" = "$sources/sources.list.d/mimosa-rush-src.list
+deb-src [arch=amd64] http://deb.debian.org/debian bookworm main" ] || fail "the one-line source entry is wrong: $entry"
+echo 'deb-src http://deb.debian.org/debian bookworm main' >>"$sources/sources.list"
+MIMOSA_SOURCES_DIR=$sources bash -c '. "$1"; mimosa_has_source_entries' _ "$src/scripts/setup.sh" ||
+  fail "an existing deb-src line was not seen"
+
+# 8. ./test's stages and summary, on a tree whose presets are plain builds: one line per stage
 #    with its own counts (a skipped test apart), a final count over every stage, and a
 #    non-zero exit for one failed test even though the later stages pass.
 staged=$work/staged
