@@ -21,6 +21,7 @@ extern char** environ;
 
 #include "platform/Clock.h"
 #include "platform/Memory.h"
+#include "platform/common/Dialog.h"
 #include "platform/sdl/Events.h"
 #include "platform/sdl/Threads.h"
 #include "platform/sdl/MixerLibrary.h"
@@ -88,8 +89,6 @@ void shutDown() {
     if (gStarted) SDL_Quit();
     gStarted = false;
 }
-
-bool isHeadless() { return gHeadless; }
 
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
@@ -195,9 +194,7 @@ bool showWithXmessage(const char* caption, const char* text, std::string* why) {
 }  // namespace
 
 void showMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
-    if (gHeadless || std::getenv("MIMOSA_NO_DIALOGS")) return;
+    if (!detail::announceMessage(caption, text, gHeadless)) return;
     // SDL 2.26 on Linux tries its own X11 dialog (in a child process, needing a server font
     // that matches "-*-*-medium-r-normal--*-120-*"), then zenity whatever the session. Both
     // fail on a server with only the built-in fonts and no zenity installed.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "platform/common/Font.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::font {
@@ -23,15 +24,6 @@ struct Font::Impl {
         if (!privateFile.empty()) RemoveFontResourceExW(privateFile.c_str(), FR_PRIVATE, nullptr);
     }
 };
-
-std::string describe(const Request& request) {
-    std::string text;
-    for (const std::string& family : request.families)
-        text += (text.empty() ? "\"" : ", \"") + family + "\"";
-    text += " (lang=" + request.lang + ", weight " + std::to_string(request.weight) +
-            ", cell height " + std::to_string(request.cellHeight) + " px)";
-    return text;
-}
 
 namespace {
 
@@ -136,23 +128,16 @@ std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std
     // system, so that text laid out for that face keeps its width.
     std::unique_ptr<Font> font(new Font());
     const bool requested = isRequested(request, face);
-    int height = request.cellHeight;
-    if (!requested) {
-        const double cellUnits = request.wanted.ascent + request.wanted.descent;
-        height = -static_cast<int>(std::lround(request.cellHeight * request.wanted.unitsPerEm / cellUnits));
-    }
+    const detail::CellFit substitute = detail::fitSubstitute(request);
+    // Positive: the cell height; negative: the em.
+    const int height = requested ? request.cellHeight : -static_cast<int>(std::lround(substitute.emPixels));
     impl->font = makeFont(face, height, request.weight);
     if (!impl->font) return fail("CreateFontIndirectW failed for " + win32::narrow(face));
     impl->previous = SelectObject(impl->dc, impl->font);
     TEXTMETRICW tm{};
     if (!GetTextMetricsW(impl->dc, &tm)) return fail("GetTextMetricsW failed for " + win32::narrow(face));
     font->metrics_.tmHeight = request.cellHeight;
-    if (requested) {
-        font->metrics_.tmAscent = tm.tmAscent;
-    } else {
-        const double cellUnits = request.wanted.ascent + request.wanted.descent;
-        font->metrics_.tmAscent = static_cast<int32_t>(std::lround(request.wanted.ascent * request.cellHeight / cellUnits));
-    }
+    font->metrics_.tmAscent = requested ? tm.tmAscent : substitute.ascent;
     font->metrics_.tmDescent = request.cellHeight - font->metrics_.tmAscent;
     font->metrics_.tmAveCharWidth = tm.tmAveCharWidth;
     font->metrics_.tmMaxCharWidth = tm.tmMaxCharWidth;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
+#include "platform/common/Dialog.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -135,8 +136,6 @@ void shutDown() {
     gState.started = false;
 }
 
-bool isHeadless() { return gState.headless; }
-
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
     if (!registerClass(error)) return nullptr;
@@ -241,9 +240,7 @@ bool pumpEvents() {
 void requestQuit() { PostQuitMessage(0); }
 
 void showMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
-    if (gState.headless || std::getenv("MIMOSA_NO_DIALOGS")) return;
+    if (!detail::announceMessage(caption, text, gState.headless)) return;
     MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
