@@ -55,4 +55,11 @@ void requestQuit();
 // any thread.
 void showMessageBox(const char* caption, const char* text);
 
+// Ends the process at once with `status`, running nothing of the program's: no destructors, no
+// exit handlers, no library clean-up (another thread may hold any lock). On Windows that is
+// TerminateProcess: ExitProcess would still run every DLL's detach code, which can wait for a
+// lock a killed thread held, and under Wine takes long enough for its server to kill the
+// process and lose the status.
+[[noreturn]] void endProcessNow(int status);
+
 }  // namespace platform

@@ -61,11 +61,15 @@ std::wstring selectedFace(HDC dc) {
     return std::wstring(name, n > 0 ? wcsnlen(name, LF_FACESIZE) : 0);
 }
 
-// Japanese-capable: the face has glyphs of its own for kana and a common kanji.
+// Japanese-capable: the face has glyphs of its own for kana and a common kanji, and for the
+// Latin letters, digits and marks the game's texts mix in. A CJK fallback face (Droid Sans
+// Fallback, which the mapper may pick for a Shift-JIS request where Meiryo is missing) has the
+// first and not the others, and would draw "PRESS SPACE !!" as empty boxes.
 bool drawsJapanese(HDC dc) {
-    const wchar_t probe[] = L"\u30DF\u3042\u65E5";  // ミ, あ, 日
-    WORD indices[3] = {};
-    if (GetGlyphIndicesW(dc, probe, 3, indices, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return false;
+    const wchar_t probe[] = L"\u30DF\u3042\u65E5Pa0!";  // ミ, あ, 日, P, a, 0, !
+    constexpr int kCount = static_cast<int>(sizeof probe / sizeof probe[0]) - 1;
+    WORD indices[kCount] = {};
+    if (GetGlyphIndicesW(dc, probe, kCount, indices, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return false;
     for (WORD i : indices)
         if (i == 0xFFFF || i == 0) return false;
     return true;
