@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "engine/core/Ref.h"
 
@@ -44,15 +45,14 @@ public:
     template <class T>
     static CallBack* create(T* object, void (T::*member)()) {
         CallBack* callBack = makeRegistered<CallBack>();
-        callBack->call = new MenbaPointer<T>(member, object);
+        callBack->call = std::make_unique<MenbaPointer<T>>(member, object);
         object->retain();
         return callBack;
     }
-    ~CallBack() override { delete call; }
 
     float interval = 0.016666668f;  // seconds; overwritten by schedule
     float elapsed = 0.0f;
-    callChild* call = nullptr;  // owned
+    std::unique_ptr<callChild> call;
     // The Scheduler update in which it last ran, or in which it was scheduled (or its delay
     // ran out) if it has not run since: what happened after that is news to it. Key presses
     // are read through this (InputManager::keyPressed), so that a press made in a frame
@@ -97,9 +97,9 @@ public:
     // The callback being invoked, or null outside the callbacks.
     CallBack* running = nullptr;
 
-    std::list<ScheduleEntry*> entries;
-    std::list<ScheduleEntry*> toRemove;
-    std::list<ScheduleEntry*> toAdd;
+    std::list<std::unique_ptr<ScheduleEntry>> entries;
+    std::list<ScheduleEntry*> toRemove;  // entries of the two lists, not owned again
+    std::list<std::unique_ptr<ScheduleEntry>> toAdd;
 };
 
 // The schedule operation shared by Node and Component: makes the owner's entry on first use.

@@ -200,7 +200,7 @@ void InputManager::shutdown() {
 
 bool InputManager::keyPressed(uint8_t code) const {
     if (code == 0) return false;
-    const Scheduler* scheduler = engineContext ? engineContext->scheduler : nullptr;
+    const Scheduler* scheduler = engineContext ? engineContext->scheduler.get() : nullptr;
     if (scheduler && scheduler->running && pressedAfter(code, scheduler->running->lastUpdate)) return true;
     if (keyboard.keyPressed[code]) return true;
     for (int b = 0; b < 4; ++b)
@@ -228,19 +228,6 @@ void InputManager::handleWindowKeys() {
             std::fprintf(stderr, "window: cannot %s fullscreen: %s\n", on ? "enter" : "leave", error.c_str());
     }
     if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
-}
-
-void createInputManager(platform::Window* window) {
-    if (inputManager) return;
-    inputManager = new InputManager();
-    inputManager->initialise(window);
-}
-
-void destroyInputManager() {
-    if (!inputManager) return;
-    inputManager->shutdown();
-    delete inputManager;
-    inputManager = nullptr;
 }
 
 }  // namespace brindle

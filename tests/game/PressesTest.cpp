@@ -68,8 +68,8 @@ struct Case {
 
 bool standing() {
     auto* player = static_cast<romp::RompPlayer*>(findNamed(scene(), "player"));
-    return player && (dynamic_cast<romp::RompPlayerStateWait*>(player->state) ||
-                      dynamic_cast<romp::RompPlayerStateWait2*>(player->state));
+    return player && (dynamic_cast<romp::RompPlayerStateWait*>(player->state.get()) ||
+                      dynamic_cast<romp::RompPlayerStateWait2*>(player->state.get()));
 }
 
 auto* menuSelector() { return static_cast<romp::RompTitleButtonSelect*>(findNamed(scene(), "buttonselect")); }
