@@ -64,7 +64,8 @@ int FrameTimer::wholeFramesPerSecond() const {
 }
 
 int runApplication(const RunOptions& options) {
-    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds, options.threads}))
+    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds, options.threads,
+                      options.userFolder}))
         return 1;
 
     platform::RealClock realClock;

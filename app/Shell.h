@@ -67,6 +67,7 @@ struct RunOptions {
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;  // see RuntimeDesc
     StartupThreads threads;      // see RuntimeDesc
+    std::string userFolder;      // see RuntimeDesc
 };
 
 // The whole program: initRuntime, the frame loop until the window closes (or the hooks say

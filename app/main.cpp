@@ -6,6 +6,7 @@
 
 #include "app/Shell.h"
 #include "engine/shell/DataFolder.h"
+#include "game/RompBestScore.h"
 #include "game/RompTitleScene.h"
 
 #ifndef MIMOSA_VERSION
@@ -54,5 +55,6 @@ int main(int argc, char** argv) {
     brindle::RunOptions options;
     options.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     options.firstNeeds = romp::RompTitleScene::firstNeeds();
+    options.userFolder = romp::kUserFolder;
     return brindle::runApplication(options);
 }

@@ -45,7 +45,8 @@ add_dependencies(brindle-tests assets)
 # process for all of them takes about a minute). Left out: what rests on SDL alone (the mix
 # tap, conversion to the mixer's output rate, the virtual joystick), death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
 # Windows lets "." stop at a line end), and two pictures whose half-pixel edges and texel
-# centres Wine's Direct3D rounds the other way (the closing note of the Windows work lists each).
+# centres Wine's Direct3D rounds the other way (NodeDraw.AnchoredRectangles and
+# NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce).
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
 set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")

@@ -11,6 +11,7 @@
 
 #include "app/Shell.h"
 #include "engine/shell/DataFolder.h"
+#include "game/RompBestScore.h"
 #include "game/RompTitleScene.h"
 #include "platform/Platform.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     run.seed = 1;
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
+    run.userFolder = romp::kUserFolder;
     run.threads = threads;
     const int status = brindle::runApplication(run);
     if (status == 0 && hooks.quitIgnored()) {

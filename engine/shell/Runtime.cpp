@@ -73,7 +73,7 @@ bool initRuntime(const RuntimeDesc& desc) {
     // services; the sheet is taken, or its failure reported, before the engine starts. Every
     // error box below waits for them first.
     runtime = std::make_unique<Runtime>();
-    runtime->font = PlatformFontSource::create();
+    runtime->font = PlatformFontSource::create(desc.userFolder);
     installPlatformFont(runtime->font.get());
     if (desc.threads.fontAhead)
         openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
@@ -88,6 +88,7 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     runtime->platformUp = true;
+    // The engine's window keeps the title its design gives it, whatever program runs on it.
     runtime->window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                                platform::gfx::kScreenHeight, &error);
     if (!runtime->window) {

@@ -46,6 +46,9 @@ struct RuntimeDesc {
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;
     StartupThreads threads;
+    // The program's own folder name under the user's folders ("mimosa-rush"): the platform
+    // remembers its font choice there. Empty: nothing is remembered.
+    std::string userFolder;
 };
 
 // Start-up, in this order: platform, window, device, show the window, input manager, debug

@@ -2,6 +2,7 @@
 // mapper), FreeType sizes it to a Windows cell height and renders coverage bitmaps, which are
 // reduced to the 17 levels of the Windows gray-level glyph format.
 #include "platform/Font.h"
+#include "platform/Files.h"
 #include "platform/common/Font.h"
 
 #include "platform/sdl/FontChoice.h"
@@ -55,15 +56,14 @@ struct Candidate {
 // fontconfig is not loaded at all; anything that does not match sends the request to
 // fontconfig again, which remembers its new answer.
 
-constexpr char kChoiceHeader[] = "mimosa-rush font choice 1";
+constexpr char kChoiceHeader[] = "font choice 1";
 
-// $XDG_CACHE_HOME/mimosa-rush/font-choice, else ~/.cache/...; empty when neither is known.
-std::string choicePath() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/mimosa-rush/font-choice";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/mimosa-rush/font-choice";
-    return {};
+// font-choice in the caller's cache folder (Request::cacheFolder); empty when it names none
+// or the user's cache folder is not known.
+std::string choicePath(const Request& request) {
+    if (request.cacheFolder.empty()) return {};
+    const std::string folder = files::userCacheFolder(request.cacheFolder, nullptr);
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / "font-choice").string();
 }
 
 // Says that the cache file's list is not used, and why: the file is named so that whoever
@@ -232,20 +232,16 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
     }
     text += "end\n";
     if (!usable) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    // Written beside and renamed over, so that a reader sees the old list or the new one.
-    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            out.close();
-            std::remove(temporary.c_str());
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+    // Replaced whole, so that a reader sees the old list or the new one. Something other than
+    // a file or a folder in its place (a FIFO, a link to a device) goes first: written in
+    // place, a FIFO would wait for a reader forever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        std::filesystem::remove(path, ec);
+    std::string ignored;
+    files::replaceFile(path, text, &ignored);
 }
 
 // Every outline face fontconfig offers for the request, best first. fontconfig treats the
@@ -257,7 +253,7 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
 // is not read (its list would not open) but is written afresh.
 std::vector<Candidate> candidates(const Request& request, std::string* why, std::function<void()>* deferred,
                                   bool* fromCache) {
-    const std::string path = choicePath(), key = choiceKey(request);
+    const std::string path = choicePath(request), key = choiceKey(request);
     if (!path.empty() && fromCache) {
         std::string unusable;
         std::vector<Candidate> remembered = rememberedChoice(path, key, &unusable);
@@ -360,7 +356,7 @@ std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std
         // replaced, or the list edited) sends the request to fontconfig, whose answer is
         // remembered instead.
         if (fromCache && chosen != &found.front()) {
-            ignoreChoiceFile(choicePath(), why.empty() ? "a face before the one that opened" : why);
+            ignoreChoiceFile(choicePath(request), why.empty() ? "a face before the one that opened" : why);
             if (impl->face) FT_Done_Face(impl->face);
             impl->face = nullptr;
             why.clear();

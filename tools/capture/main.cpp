@@ -25,6 +25,7 @@
 #include "engine/scene/Inspector.h"
 #include "engine/shell/DataFolder.h"
 #include "engine/shell/Device.h"
+#include "game/RompBestScore.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -462,6 +463,7 @@ int main(int argc, char** argv) {
     run.seed = options.seed;
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
+    run.userFolder = romp::kUserFolder;
     const int status = brindle::runApplication(run);
     const bool written = hooks.finish();
     return status != 0 ? status : (written ? 0 : 1);
