@@ -91,8 +91,19 @@ public:
     const std::string& family() const { return family_; }
     bool coversLanguage() const { return coversLanguage_; }
 
+    // A face file a backend found for a request.
+    struct Candidate {
+        std::string file, family;
+        int index = 0;  // the face within the file
+        bool coversLanguage = false;
+    };
+
 private:
     Font() = default;
+    // The first candidate FreeType opens as an outline face, sized for the request
+    // (platform/freetype/Font.cpp); null with why and each file's failure in error.
+    static std::unique_ptr<Font> openFirst(const Request& request, const std::vector<Candidate>& found,
+                                           std::string why, std::string* error);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TextMetrics metrics_;
