@@ -101,9 +101,12 @@ public:
 private:
     Font() = default;
     // The first candidate FreeType opens as an outline face, sized for the request
-    // (platform/freetype/Font.cpp); null with why and each file's failure in error.
+    // (platform/freetype/Font.cpp), and its place in found. Each candidate passed over adds
+    // its reason to why: refuse's (when given, a reason not to open the file at all) or
+    // FreeType's. Null, with the request and why in error, when none opens.
     static std::unique_ptr<Font> openFirst(const Request& request, const std::vector<Candidate>& found,
-                                           std::string why, std::string* error);
+                                           std::string* why, std::string* error,
+                                           std::string (*refuse)(const std::string& file), size_t* opened);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TextMetrics metrics_;

@@ -31,34 +31,38 @@ std::string describe(const Request& request) {
     return text;
 }
 
+
 namespace {
 
 int32_t roundToInt(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 }  // namespace
 
-std::unique_ptr<Font> Font::openFirst(const Request& request, const std::vector<Candidate>& found, std::string why,
-                                      std::string* error) {
+std::unique_ptr<Font> Font::openFirst(const Request& request, const std::vector<Candidate>& found, std::string* why,
+                                      std::string* error, std::string (*refuse)(const std::string& file),
+                                      size_t* opened) {
     auto impl = std::make_unique<Impl>();
     if (!found.empty() && FT_Init_FreeType(&impl->library) != 0) {
-        why = "FreeType could not start";
+        *why = "FreeType could not start";
         impl->library = nullptr;
     }
     const Candidate* chosen = nullptr;
-    if (impl->library) {
-        for (const Candidate& c : found) {
-            if (FT_New_Face(impl->library, c.file.c_str(), c.index, &impl->face) == 0 &&
-                FT_IS_SCALABLE(impl->face)) {
-                chosen = &c;
-                break;
-            }
-            if (impl->face) FT_Done_Face(impl->face);
-            impl->face = nullptr;
-            why += (why.empty() ? "" : "; ") + ("cannot read " + c.file);
+    for (size_t i = 0; impl->library && !chosen && i < found.size(); ++i) {
+        const Candidate& c = found[i];
+        const std::string notFont = refuse ? refuse(c.file) : std::string();
+        if (notFont.empty() && FT_New_Face(impl->library, c.file.c_str(), c.index, &impl->face) == 0 &&
+            FT_IS_SCALABLE(impl->face)) {
+            chosen = &c;
+            if (opened) *opened = i;
+            break;
         }
+        if (impl->face) FT_Done_Face(impl->face);
+        impl->face = nullptr;
+        *why += (why->empty() ? "" : "; ") +
+                (notFont.empty() ? "cannot read " + c.file + " (face " + std::to_string(c.index) + ")" : notFont);
     }
     if (!chosen) {
-        if (error) *error = "no font for " + describe(request) + ": " + why;
+        if (error) *error = "no font for " + describe(request) + ": " + *why;
         return nullptr;
     }
     FT_Face face = impl->face;

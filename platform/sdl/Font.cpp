@@ -2,10 +2,15 @@
 // mapper); FreeType sizes and renders it (platform/freetype/Font.cpp).
 #include "platform/Font.h"
 
+#include "platform/sdl/FontChoice.h"
+
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +49,14 @@ std::string choicePath() {
     return {};
 }
 
+// Says that the cache file's list is not used, and why: the file is named so that whoever
+// sees the message knows it may be deleted.
+void ignoreChoiceFile(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "font: the font choice remembered in %s cannot be used (%s); asking fontconfig again\n",
+                 path.c_str(), why.c_str());
+    std::fflush(stderr);
+}
+
 // The lines a remembered choice starts with when it answers this request in this environment.
 std::string choiceKey(const Request& request) {
     std::string key = std::string(kChoiceHeader) + "\nrequest " + describe(request) + "\nfontconfig " +
@@ -64,20 +77,38 @@ std::string stampLine(const std::string& path) {
            std::to_string(st.st_size) + " " + path;
 }
 
-// The list remembered for key, or nothing when there is none, it is damaged, or anything it
-// was worked out from has changed.
-std::vector<Candidate> rememberedChoice(const std::string& path, const std::string& key) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
+}  // namespace
+
+namespace detail {
+
+std::string notAFontFile(const std::string& file) {
+    if (file.empty() || file[0] != '/') return "\"" + file + "\" is not an absolute path";
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return file + ": " + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return file + " is a folder";
+    if (!S_ISREG(st.st_mode)) return file + " is not a regular file";
+    return {};
+}
+
+std::vector<RememberedFace> parseRememberedChoice(const std::string& text, const std::string& key,
+                                                  std::string* unusable) {
     if (text.compare(0, key.size(), key) != 0) return {};
     std::istringstream lines(text.substr(key.size()));
-    std::vector<Candidate> out;
+    std::vector<RememberedFace> out;
     std::string line;
     while (std::getline(lines, line)) {
-        if (line == "end") return out;
+        if (line == "end") {
+            // Checked once the list is known to be current: a stale list is no fault.
+            for (const RememberedFace& c : out) {
+                std::string why = notAFontFile(c.file);
+                if (why.empty() && c.index < 0) why = "face " + std::to_string(c.index) + " of " + c.file;
+                if (!why.empty()) {
+                    if (unusable) *unusable = why;
+                    return {};
+                }
+            }
+            return out;
+        }
         if (line.rfind("stamp ", 0) == 0) {
             // The path follows the third space.
             size_t at = 0;
@@ -86,7 +117,7 @@ std::vector<Candidate> rememberedChoice(const std::string& path, const std::stri
         } else if (line.rfind("choice ", 0) == 0) {
             // "choice INDEX COVERS FAMILY<tab>FILE"
             std::istringstream fields(line.substr(7));
-            Candidate c;
+            RememberedFace c;
             int covers = 0;
             if (!(fields >> c.index >> covers) || fields.get() != ' ') return {};
             std::string rest;
@@ -102,6 +133,41 @@ std::vector<Candidate> rememberedChoice(const std::string& path, const std::stri
         }
     }
     return {};  // cut short: no end line
+}
+
+}  // namespace detail
+
+namespace {
+
+// The largest choice file read: a list of every font of a large system is some kilobytes.
+constexpr off_t kLargestChoiceFile = 1 << 20;
+
+// The list remembered for key, or nothing when there is none, it is damaged, or anything it
+// was worked out from has changed. Why it cannot be used, when that is not ordinary (see
+// parseRememberedChoice), goes to unusable. The file is opened without waiting (a FIFO put
+// in its place would hold the start) and read only when it is a regular file.
+std::vector<Candidate> rememberedChoice(const std::string& path, const std::string& key, std::string* unusable) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::string text;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *unusable = "it is not a regular file";
+    } else if (st.st_size > kLargestChoiceFile) {
+        *unusable = "it is " + std::to_string(st.st_size) + " bytes long";
+    } else {
+        char buffer[16384];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= static_cast<size_t>(kLargestChoiceFile))
+            text.append(buffer, static_cast<size_t>(n));
+        if (n < 0) *unusable = std::strerror(errno);
+    }
+    ::close(fd);
+    if (!unusable->empty()) return {};
+    std::vector<Candidate> out;
+    for (detail::RememberedFace& f : detail::parseRememberedChoice(text, key, unusable))
+        out.push_back(Candidate{std::move(f.file), std::move(f.family), f.index, f.coversLanguage});
+    return out;
 }
 
 // Keeps fontconfig's answer for the next start. A cache: when it cannot be written, the next
@@ -170,11 +236,17 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
 // the list is filtered here, as the Windows request admits TrueType faces only. The list last
 // worked out is taken as it stands while nothing it came from has changed.
 // With deferred given, remembering the list is left to the caller (see Font::open).
-std::vector<Candidate> candidates(const Request& request, std::string* why, std::function<void()>* deferred) {
+// fromCache, when given, says whether the list came from the cache; without it the cache
+// is not read (its list would not open) but is written afresh.
+std::vector<Candidate> candidates(const Request& request, std::string* why, std::function<void()>* deferred,
+                                  bool* fromCache) {
     const std::string path = choicePath(), key = choiceKey(request);
-    if (!path.empty()) {
-        std::vector<Candidate> remembered = rememberedChoice(path, key);
-        if (!remembered.empty()) return remembered;
+    if (!path.empty() && fromCache) {
+        std::string unusable;
+        std::vector<Candidate> remembered = rememberedChoice(path, key, &unusable);
+        *fromCache = !remembered.empty();
+        if (*fromCache) return remembered;
+        if (!unusable.empty()) ignoreChoiceFile(path, unusable);
     }
     std::vector<Candidate> out;
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -240,8 +312,22 @@ std::vector<Candidate> candidates(const Request& request, std::string* why, std:
 std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std::function<void()>* deferred) {
     if (deferred) *deferred = nullptr;
     std::string why;
-    const std::vector<Candidate> found = candidates(request, &why, deferred);
-    return openFirst(request, found, why, error);
+    bool fromCache = false;
+    std::vector<Candidate> found = candidates(request, &why, deferred, &fromCache);
+    size_t opened = 0;
+    // Only regular files are opened: a FIFO would hold the start.
+    std::unique_ptr<Font> font = openFirst(request, found, &why, error, detail::notAFontFile, &opened);
+    // The remembered list is only a hint: a face of it that does not open (the file was
+    // replaced, or the list edited) sends the request to fontconfig, whose answer is
+    // remembered instead.
+    if (fromCache && (!font || opened != 0)) {
+        ignoreChoiceFile(choicePath(), why.empty() ? "a face before the one that opened" : why);
+        font.reset();
+        why.clear();
+        found = candidates(request, &why, deferred, nullptr);
+        font = openFirst(request, found, &why, error, detail::notAFontFile, &opened);
+    }
+    return font;
 }
 
 }  // namespace platform::font

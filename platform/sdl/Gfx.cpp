@@ -368,7 +368,22 @@ struct TriangleSink {
         return m;
     }
 
-    // Halves along the longest side until every side spans at most kLargestSoftwareSpan.
+    // SDL's software filler finds a texel as (w0 * ds0 + w1 * ds1 + s2 * area) / area, the
+    // last product in 32 bits: s2, the third corner's texel coordinate, times four times the
+    // cross product of the corners in pixels. Past 2^31 it wraps and the filler reads far
+    // outside the texture; a large texture's far texels reach that with triangles well
+    // inside kLargestSoftwareSpan (a 256 x 256 half-square at texel 4096).
+    bool texelProductFits(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
+        const double cross = std::fabs((static_cast<double>(b.position.x) - a.position.x) * (c.position.y - a.position.y) -
+                                       (static_cast<double>(b.position.y) - a.position.y) * (c.position.x - a.position.x));
+        const double most = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * (texelsWide + 1.0);
+        const double mostV = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * (texelsHigh + 1.0);
+        // A margin for SDL's truncation of the corners to its half-pixel grid.
+        return 4.0 * (cross + 4.0 * 800.0) * (std::max(most, mostV) + 1.0) < 2.0e9;
+    }
+
+    // Halves along the longest side until every side spans at most kLargestSoftwareSpan and
+    // the filler's texel arithmetic fits its integers.
     void pushSmall(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
         // Most triangles are small: their bounds say so without measuring each side.
         auto extent = [&](float SDL_FPoint::*axis, bool uv) {
@@ -376,8 +391,9 @@ struct TriangleSink {
                         r = (uv ? c.tex_coord : c.position).*axis;
             return std::max({p, q, r}) - std::min({p, q, r});
         };
+        const bool fits = !textured || !software || texelProductFits(a, b, c);
         if (!software ||
-            (extent(&SDL_FPoint::x, false) <= kLargestSoftwareSpan && extent(&SDL_FPoint::y, false) <= kLargestSoftwareSpan &&
+            (fits && extent(&SDL_FPoint::x, false) <= kLargestSoftwareSpan && extent(&SDL_FPoint::y, false) <= kLargestSoftwareSpan &&
              (!textured || (extent(&SDL_FPoint::x, true) * texelsWide <= kLargestSoftwareSpan &&
                             extent(&SDL_FPoint::y, true) * texelsHigh <= kLargestSoftwareSpan)))) {
             push(a, b, c);
@@ -390,7 +406,7 @@ struct TriangleSink {
             const float s = span(*t[i], *t[(i + 1) % 3]);
             if (s > most) most = s, longest = i;
         }
-        if (most <= kLargestSoftwareSpan) {
+        if (most <= kLargestSoftwareSpan && fits) {
             push(a, b, c);
             return;
         }

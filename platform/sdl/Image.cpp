@@ -182,6 +182,8 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
     const auto status = std::filesystem::status(path, ec);
     if (ec) return failWith(ec.message());
     if (std::filesystem::is_directory(status)) return failWith("is a folder");
+    // A FIFO or a device would be read until it ends, if ever.
+    if (!std::filesystem::is_regular_file(status)) return failWith("is not a regular file");
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return failWith(std::strerror(errno));
     std::vector<unsigned char> bytes;

@@ -7,9 +7,9 @@ namespace platform::font {
 
 std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std::function<void()>* deferred) {
     if (deferred) *deferred = nullptr;
-    // Relative to the data folder, the working folder once the game has started.
-    const std::vector<Candidate> shipped{{"fonts/ipaexg.ttf", "IPAexGothic", 0, true}};
-    return openFirst(request, shipped, "", error);
+    const std::vector<Candidate> shipped{{"/data/fonts/ipaexg.ttf", "IPAexGothic", 0, true}};
+    std::string why;
+    return openFirst(request, shipped, &why, error, nullptr, nullptr);
 }
 
 }  // namespace platform::font

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/Font.h"
 #include "support/Process.h"
 
@@ -217,4 +219,70 @@ TEST_F(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
     ASSERT_NE(again, nullptr) << error;
     EXPECT_FALSE(deferred);
     EXPECT_EQ(again->file(), chosen->file());
+}
+
+// The remembered list is only a hint: an entry that cannot be a font, whatever put it there,
+// is passed over with a message naming the cache file, and fontconfig's answer is taken and
+// remembered again. Nothing that is not a regular file is opened (a FIFO would hold the start).
+TEST_F(FontChoice, AnUnusableRememberedFaceSendsTheRequestToFontconfigAgain) {
+    std::string error;
+    auto chosen = Font::open(Request{}, &error);
+    ASSERT_NE(chosen, nullptr) << error;
+    const std::string remembered = readText(file);
+    const std::string choiceLine = "choice 0 1 " + chosen->family() + "\t" + chosen->file() + "\n";
+    ASSERT_NE(remembered.find(choiceLine), std::string::npos) << remembered;
+
+    const auto damaged = home / "damaged.ttf";
+    writeText(damaged, std::string("\0\1\0\0\0\x0c\0\x80", 8) + std::string(200, 'x'));
+    const auto fifo = home / "fifo.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto choice = [&](const std::string& index, const std::string& path) {
+        return replaced(remembered, choiceLine, "choice " + index + " 1 " + chosen->family() + "\t" + path + "\n");
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"not a font", choice("0", "/etc/passwd")},
+        {"a folder", choice("0", home.string())},
+        {"a device", choice("0", "/dev/zero")},
+        {"a damaged font", choice("0", damaged.string())},
+        {"a relative path", choice("0", std::filesystem::path(chosen->file()).filename().string())},
+        {"face -1", choice("-1", chosen->file())},
+        {"face 999", choice("999", chosen->file())},
+        {"a FIFO", choice("0", fifo.string())},
+        {"a bad face before a good one",
+         replaced(remembered, choiceLine, "choice 0 1 Broken\t/etc/passwd\n" + choiceLine)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(file, c.text);
+        testing::internal::CaptureStderr();
+        auto reopened = Font::open(Request{}, &error);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(reopened, nullptr) << error;
+        EXPECT_EQ(reopened->file(), chosen->file());
+        EXPECT_EQ(reopened->family(), chosen->family());
+        EXPECT_NE(said.find("font choice remembered in " + file.string()), std::string::npos) << said;
+        EXPECT_NE(said.find("asking fontconfig again"), std::string::npos) << said;
+        EXPECT_NE(readText(file).find(choiceLine), std::string::npos);
+        EXPECT_EQ(readText(file).find("Broken"), std::string::npos);
+    }
+
+    // The cache file itself as something other than a file.
+    for (const char* what : {"a FIFO", "a folder"}) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(file);
+        if (std::string(what) == "a FIFO") {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directories(file / "inside");
+        }
+        testing::internal::CaptureStderr();
+        auto reopened = Font::open(Request{}, &error);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(reopened, nullptr) << error;
+        EXPECT_EQ(reopened->file(), chosen->file());
+        EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+    }
 }

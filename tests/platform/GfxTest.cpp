@@ -194,6 +194,7 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         int width, height;  // the picture; its storage is the next powers of two
         float x, y;         // its centre, from the window's centre, y up
         float rotation;
+        float scale = 1;
     } cases[] = {
         {1024, 1024, 0, 0, 0},       // larger than the window
         {512, 1024, 30, 0, 0},
@@ -209,6 +210,13 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         {4096, 4096, 0, 0, 0},       // the largest storage
         {4096, 4096, 1700, -1800, 17},
         {4000, 3000, -100, 50, 90},
+        // Scaled and turned so that large triangles show the far texels of the largest
+        // storage: SDL's filler multiplies those by the triangles' area.
+        {4096, 4096, -1500, 1600, 17},
+        {4096, 4096, -1600, -1500, -25},
+        {4096, 4096, -3000, 3600, 17, 2},
+        {4096, 4096, 1500, 1400, 3, 0.7f},
+        {4096, 2048, -900, 400, 30, 0.5f},
     };
     for (const Case& c : cases) {
         const std::string name = "test/gfx-large-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
@@ -219,6 +227,7 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
         ASSERT_EQ(s->size.x, static_cast<float>(c.width));
         s->position = {c.x, c.y};
         s->rotation = c.rotation;
+        s->size = {s->size.x * c.scale, s->size.y * c.scale};
         engine.scene().addChild(s);
         const auto& f = engine.render();
         const double turn = -c.rotation * 3.14159265358979 / 180.0;
@@ -229,8 +238,8 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
                 const double dx = px - (400.0 + c.x), dy = (600.0 - py) - (300.0 + c.y);
                 const double lx = dx * std::cos(turn) - dy * std::sin(turn);
                 const double ly = dx * std::sin(turn) + dy * std::cos(turn);
-                const double u = lx + c.width / 2.0, v = c.height / 2.0 - ly;
-                const double edge = std::min({std::fabs(u), std::fabs(v), std::fabs(u - c.width),
+                const double u = lx / c.scale + c.width / 2.0, v = c.height / 2.0 - ly / c.scale;
+                const double edge = c.scale * std::min({std::fabs(u), std::fabs(v), std::fabs(u - c.width),
                                               std::fabs(v - c.height), std::fabs(u - c.width / 2.0),
                                               std::fabs(v - c.height / 2.0)});
                 if (edge < 2.0) continue;
@@ -238,6 +247,7 @@ TEST(Gfx, LargePicturesDrawTheirPixelsOnAndOffTheScreen) {
                 const uint32_t expected = inside ? rgb(quadrant(u >= c.width / 2.0, v >= c.height / 2.0)) : 0u;
                 EXPECT_EQ(rgb(f[py * 800 + px]), expected)
                     << c.width << "x" << c.height << " at " << c.x << "," << c.y << " turned " << c.rotation
+                    << " scaled " << c.scale
                     << ": pixel " << px << "," << py;
                 if (rgb(f[py * 800 + px]) != expected) goto nextCase;  // one report a case
                 ++checked;

@@ -5,6 +5,8 @@
 // conversion, and the texture knows which of them are opaque.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ TEST(PictureLoad, ReasonsAndWarningsTable) {
     testing_support::writeFile(dir / "plain", "x");
     fs::create_directory(dir / "folder.png");
     fs::create_symlink("loop.png", dir / "loop.png");
+    ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
 
     struct Case {
         const char* name;
@@ -53,6 +56,8 @@ TEST(PictureLoad, ReasonsAndWarningsTable) {
         {"half.png", "the picture is incomplete: the file ends early", ""},
         {"empty.png", "empty file", ""},
         {"folder.png", "is a folder", ""},
+        {"fifo.png", "is not a regular file", ""},  // not opened: it would wait for a writer
+        {"/dev/zero", "is not a regular file", ""},
         {"missing.png", "No such file or directory", ""},
         {"loop.png", "Too many levels of symbolic links", ""},
         {"plain/child.png", "Not a directory", ""},
@@ -61,7 +66,7 @@ TEST(PictureLoad, ReasonsAndWarningsTable) {
     for (const Case& c : cases) {
         platform::gfx::ImageInfo info;
         std::string reason;
-        auto texture = brindle::device->loadTexture((dir / c.name).string(), &info, &reason);
+        auto texture = brindle::device->loadTexture(c.name[0] == '/' ? c.name : (dir / c.name).string(), &info, &reason);
         ASSERT_NE(texture, nullptr) << c.name;
         if (*c.error) {
             EXPECT_EQ(reason.rfind(c.error, 0), 0u) << c.name << ": " << reason;
