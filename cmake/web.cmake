@@ -33,7 +33,7 @@ add_custom_target(fonts ALL DEPENDS ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENS
 # --- the program: the game, or the capture runner when the address asks for it ----------
 add_executable(mimosa-web tools/web/main.cpp)
 target_include_directories(mimosa-web PRIVATE ${MIMOSA_LAYER_tools})
-target_link_libraries(mimosa-web PRIVATE mimosa-app romp)
+target_link_libraries(mimosa-web PRIVATE mimosa-capture-runner)
 add_dependencies(mimosa-web assets fonts)
 set_target_properties(mimosa-web PROPERTIES
   OUTPUT_NAME mimosa-rush SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${MIMOSA_SITE_DIR}

@@ -208,7 +208,13 @@ void pollPad() {
     const int slots = emscripten_get_num_gamepads();  // slots, some of them empty
     EmscriptenGamepadEvent pad;
     if (gState.pad >= 0 && (emscripten_get_gamepad_status(gState.pad, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)) {
+        // A pad that goes sends no releases of its own: what it held is let go here.
         gState.pad = -1;
+        for (size_t b = 0; b < gState.buttons.size(); ++b)
+            if (gState.buttons[b]) post(Device::Joystick, kJoystickButton0 + static_cast<uint32_t>(b), 0);
+        if (gState.pov != kPovCentred) post(Device::Joystick, kJoystickPov0, kPovCentred);
+        for (size_t a = 0; a < gState.axes.size(); ++a)
+            if (gState.axes[a]) post(Device::Joystick, kJoystickX + 4u * static_cast<uint32_t>(a), 0);
         gState.buttons.fill(false);
         gState.pov = kPovCentred;
         gState.axes.fill(0);
@@ -288,10 +294,12 @@ void stop() {
 
 bool started() { return gState.started; }
 
+// The joystick is the page's Gamepad API, readable all along: browsers show a pad only once
+// one of its buttons has been pressed on the page, long after start-up has looked for one, so
+// the first pad the page sees is read whenever it comes (and let go of when it goes).
 bool connected(Device device) {
-    if (!gState.started) return false;
-    if (device == Device::Joystick) return gState.virtualPad || gState.pad >= 0;
-    return true;
+    (void)device;
+    return gState.started;
 }
 
 bool read(Device device, Event* event) {

@@ -1,14 +1,23 @@
 // The game in a browser page: the same start-up, frames and shut-down as on the other systems,
-// one frame per animation frame instead of a loop that waits.
-#include <emscripten.h>
-
+// one frame per animation frame instead of a loop that waits. With index.html?capture=ARGS the
+// page runs the capture runner instead (the command line of mimosa-capture, URL-encoded) and
+// hands its exit status and output files to the page as window.mimosaCapture.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/Shell.h"
+#include "engine/scene/Inspector.h"
 #include "engine/shell/DataFolder.h"
 #include "game/RompTitleScene.h"
+#include "platform/Page.h"
+#include "tools/capture/Capture.h"
 
 namespace {
 
@@ -20,17 +29,14 @@ constexpr uint32_t kEarlyMs = 4;
 
 std::unique_ptr<brindle::FrameLoop> gLoop;
 
-void animationFrame() {
-    if (gLoop->msUntilDue() > kEarlyMs) return;
-    if (!gLoop->runFrame()) {
-        emscripten_cancel_main_loop();
-        gLoop->finish();
-    }
+bool animationFrame() {
+    if (gLoop->msUntilDue() > kEarlyMs) return true;
+    if (gLoop->runFrame()) return true;
+    gLoop->finish();
+    return false;
 }
 
-}  // namespace
-
-int main() {
+int runGame() {
     std::string error;
     if (!brindle::enterDataFolder("", &error)) {
         std::fprintf(stderr, "mimosa-rush: %s\n", error.c_str());
@@ -41,6 +47,101 @@ int main() {
     options.firstNeeds = romp::RompTitleScene::firstNeeds();
     gLoop = std::make_unique<brindle::FrameLoop>(options);
     if (!gLoop->start()) return 1;
-    emscripten_set_main_loop(animationFrame, 0, false);
+    platform::page::setInspector([] { return brindle::inspectEngine(0).dump(); });
+    platform::page::runFrames(animationFrame);
     return 0;
+}
+
+// --- the capture runner -----------------------------------------------------------------
+
+// Where the runner's output files go: the names it is given are taken relative to this folder,
+// and everything under it is handed to the page at the end.
+constexpr char kOutputFolder[] = "/capture";
+// The runner's frames take turns with the browser: an animation frame runs frames for this
+// long, so that the page stays responsive (and its tests' questions are answered) meanwhile.
+constexpr double kCaptureSliceMs = 30.0;
+
+std::optional<capture::Run> gRun;
+
+
+void finishCapture(int status) { platform::page::publishFiles(status, kOutputFolder); }
+
+bool captureFrames() {
+    const double until = platform::page::now() + kCaptureSliceMs;
+    while (platform::page::now() < until) {
+        if (!gRun->runFrame()) {
+            const int status = gRun->finish();
+            gRun.reset();
+            finishCapture(status);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The command line as a shell would split it: words between blanks, "double" or 'single'
+// quotes around a word with blanks in it.
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (char c : line) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            else word += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\n') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+int runCapture(const std::string& line) {
+    // A run keeps no best score and no cache of the page's: it starts from none, as the
+    // Linux runner's runs do, and leaves the player's own untouched.
+    mkdir("/capture-profile", 0755);
+    setenv("XDG_DATA_HOME", "/capture-profile", 1);
+    setenv("XDG_CACHE_HOME", "/capture-profile", 1);
+    mkdir(kOutputFolder, 0755);
+    if (chdir(kOutputFolder) != 0) {
+        std::fprintf(stderr, "mimosa-capture: cannot enter %s\n", kOutputFolder);
+        finishCapture(1);
+        return 1;
+    }
+    std::vector<std::string> words = splitWords(line);
+    words.insert(words.begin(), "mimosa-capture");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    try {
+        gRun.emplace(capture::parse(static_cast<int>(words.size()), argv.data()));
+    } catch (const capture::Exit& exit) {
+        finishCapture(exit.status);
+        return exit.status;
+    }
+    if (!gRun->start()) {
+        const int status = gRun->finish();
+        gRun.reset();
+        finishCapture(status);
+        return status;
+    }
+    platform::page::runFrames(captureFrames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--capture") == 0) return runCapture(argv[2]);
+    return runGame();
 }
