@@ -58,3 +58,44 @@ set(MIMOSA_SITE_FILES index.html)
 foreach(file ${MIMOSA_SITE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/tools/web/site/${file} ${MIMOSA_SITE_DIR}/${file} COPYONLY)
 endforeach()
+
+# --- the site's zip, for any static host ---------------------------------------------------
+set(MIMOSA_WEB_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-web.zip)
+add_custom_command(
+  OUTPUT ${MIMOSA_WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/mimosa-rush-web
+  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_SITE_DIR}/mimosa-rush.js
+          ${MIMOSA_SITE_DIR}/mimosa-rush.wasm ${MIMOSA_SITE_DIR}/mimosa-rush.data ${MIMOSA_STAGED_LICENSE}
+          ${CMAKE_BINARY_DIR}/package/mimosa-rush-web
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
+          ${CMAKE_COMMAND} -E tar cf ${MIMOSA_WEB_ZIP} --format=zip mimosa-rush-web
+  DEPENDS mimosa-web ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_STAGED_LICENSE}
+  COMMENT "Packing mimosa-rush-web.zip"
+  VERBATIM)
+add_custom_target(package-web ALL DEPENDS ${MIMOSA_WEB_ZIP})
+
+# --- tests: the site in headless Chromium (tests/web/), against the Linux runner -----------------
+enable_testing()
+set(MIMOSA_HOST_CAPTURE ${MIMOSA_HOST_TOOLS}/mimosa-capture)
+if(NOT EXISTS ${MIMOSA_HOST_CAPTURE})
+  message(FATAL_ERROR "${MIMOSA_HOST_CAPTURE} is missing: build the default preset first (its runner's "
+                      "dumps and shots are what the browser's are compared with)")
+endif()
+set(MIMOSA_WEB_TESTS
+  "DumpsOfTheKeyScriptsEqualLinux dumps"
+  "ShotsOfTheKeyScriptsBesideLinux shots"
+  "RealKeysPlayAWholeGameAndTheBestSurvivesAReload play"
+  "StubbedPadMovesTheMenu gamepad"
+  "TapHearsTheMusicAndAnEffectAfterTheStartGesture audio")
+foreach(entry IN LISTS MIMOSA_WEB_TESTS)
+  separate_arguments(entry)
+  list(GET entry 0 name)
+  list(GET entry 1 case)
+  add_test(NAME Web.${name}
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/web_test.py ${case}
+                   --site ${MIMOSA_SITE_DIR} --capture ${MIMOSA_HOST_CAPTURE} --data ${MIMOSA_HOST_TOOLS}/data
+                   --scripts ${CMAKE_SOURCE_DIR}/tests/identity/scripts.txt
+                   --out ${CMAKE_BINARY_DIR}/test-output/${case})
+  set_tests_properties(Web.${name} PROPERTIES TIMEOUT 480)
+endforeach()
