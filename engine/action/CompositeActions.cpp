@@ -8,12 +8,12 @@ namespace brindle {
 
 namespace {
 
-void startChildren(const std::list<Action*>& children, Node* node) {
+void startChildren(const std::vector<Action*>& children, Node* node) {
     for (Action* child : children) child->startWithTarget(node);
 }
 
-void stopChildren(std::list<Action*>& pending, std::list<Action*>& finished) {
-    for (std::list<Action*>* children : {&pending, &finished}) {
+void stopChildren(std::vector<Action*>& pending, std::vector<Action*>& finished) {
+    for (std::vector<Action*>* children : {&pending, &finished}) {
         for (Action* child : *children) {
             child->release();
             child->stop();
@@ -41,7 +41,10 @@ bool Sequence::step() {
     // than reading a child that is not there.
     if (pending.empty()) return false;
     Action* current = pending.front();
-    if (!current->step()) finished.splice(finished.end(), pending, pending.begin());
+    if (!current->step()) {
+        finished.push_back(current);
+        pending.erase(pending.begin());
+    }
     if (!pending.empty()) return true;
     pending.swap(finished);
     return false;
@@ -68,15 +71,23 @@ Spawn* Spawn::create(std::initializer_list<Action*> children) {
 }
 
 bool Spawn::step() {
-    for (auto it = pending.begin(); it != pending.end();) {
-        Action* child = *it;
-        if (child->step()) {
-            ++it;
-            continue;
-        }
-        // Moved between the lists without freeing or allocating a list node.
-        finished.splice(finished.end(), pending, it++);
+    // The children still running close up in order; the finished ones join finished in the
+    // order they finished. Neither array grows past the children's count, so once both have
+    // held them all no step allocates.
+    size_t kept = 0;
+    const size_t count = pending.size();
+    for (size_t i = 0; i < count; ++i) {
+        Action* child = pending[i];
+        const bool running = child->step();
+        // A child's game code that cleaned up the node has stopped this Spawn and emptied
+        // its arrays: nothing of them is left to touch.
+        if (!target) return false;
+        if (running)
+            pending[kept++] = child;
+        else
+            finished.push_back(child);
     }
+    pending.resize(kept);
     if (!pending.empty()) return true;
     pending.swap(finished);  // the next run steps them in the order they finished
     return false;

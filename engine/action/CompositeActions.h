@@ -4,7 +4,7 @@
 #pragma once
 
 #include <initializer_list>
-#include <list>
+#include <vector>
 #include <type_traits>
 
 #include "engine/action/Action.h"
@@ -15,7 +15,8 @@ namespace brindle {
 // Sequence::create(a, b, nullptr), and whatever follows it is ignored; Spawn::create(nullptr)
 // is the empty Spawn. Children are retained at creation and released by stop. Each child
 // lives in exactly one of the two lists; the lists swap back when a run ends, ready for
-// RepeatForever.
+// RepeatForever. The lists are arrays: a Spawn steps all of its children every frame, and
+// their pointers side by side are one read instead of a walk over scattered links.
 class Sequence : public FinitTimeAction {
 public:
     static Sequence* create(std::initializer_list<Action*> children);
@@ -29,8 +30,8 @@ public:
     void startWithTarget(Node* node) override;  // starts every child at once
     void stop() override;
 
-    std::list<Action*> pending;   // front: the child being run
-    std::list<Action*> finished;  // in the order the children finished
+    std::vector<Action*> pending;   // front: the child being run
+    std::vector<Action*> finished;  // in the order the children finished
 };
 
 class Spawn : public FinitTimeAction {
@@ -46,8 +47,8 @@ public:
     void startWithTarget(Node* node) override;
     void stop() override;
 
-    std::list<Action*> pending;
-    std::list<Action*> finished;
+    std::vector<Action*> pending;
+    std::vector<Action*> finished;
 };
 
 // Never finishes; ends only with its node's cleanup.

@@ -1,6 +1,7 @@
 // The engine context: start, tick, sweep and shutdown.
 #include "engine/core/EngineContext.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -22,7 +23,18 @@ namespace {
 constexpr uint32_t kObjectCountColor = 0xFF0000FF;  // opaque blue
 }  // namespace
 
-void registerObject(Ref* object) { engineContext->registry.push_back(object); }
+void registerObject(Ref* object) {
+    EngineContext& e = *engineContext;
+    object->registrySlot = static_cast<uint32_t>(e.registry.size());
+    e.registry.push_back(object);
+    ++e.liveObjects;
+    queueSweepCandidate(object);
+}
+
+void queueSweepCandidate(Ref* object) {
+    object->sweepCandidate = true;
+    engineContext->sweepCandidates.push_back(object);
+}
 
 void startEngine(EngineStart start) {
     auto* e = new EngineContext();
@@ -90,17 +102,32 @@ void EngineContext::tick() {
 }
 
 void EngineContext::sweep() {
-    // One pass: destructors release nothing, so an object freed by this pass's deletions
-    // waits for the next tick. Survivors keep their order; the array is compacted in place.
-    // Indices, not iterators, and the size read afresh: a destructor that registered an
-    // object would append to the array being walked.
+    // Deletes what the registry alone holds, as a walk over every object in registration
+    // order would, but looks only at the candidates: an object can come to a count of 1 only
+    // by being registered or through a retain or release, which queue it. Destructors release
+    // nothing, so an object freed by this sweep's deletions waits for the next one; each
+    // candidate leaves the queue as it is looked at.
+    if (sweepCandidates.empty()) return;
+    std::vector<Ref*> candidates;
+    candidates.swap(sweepCandidates);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Ref* a, const Ref* b) { return a->registrySlot < b->registrySlot; });
+    for (Ref* object : candidates) {
+        object->sweepCandidate = false;
+        if (object->referenceCount != 1) continue;
+        registry[object->registrySlot] = nullptr;
+        --liveObjects;
+        delete object;
+    }
+    candidates.clear();
+    if (sweepCandidates.empty()) sweepCandidates.swap(candidates);  // the array's room is kept
+    if (liveObjects * 2 > registry.size()) return;
+    // Half of it is holes: survivors move down, keeping their order.
     size_t kept = 0;
-    for (size_t i = 0; i < registry.size(); ++i) {
-        Ref* object = registry[i];
-        if (object->referenceCount == 1)
-            delete object;
-        else
-            registry[kept++] = object;
+    for (Ref* object : registry) {
+        if (!object) continue;
+        object->registrySlot = static_cast<uint32_t>(kept);
+        registry[kept++] = object;
     }
     registry.resize(kept);
 }
@@ -128,8 +155,10 @@ EngineContext::~EngineContext() {
     soundEffects = nullptr;
     delete random;
     random = nullptr;
-    for (Ref* object : registry) delete object;
+    for (Ref* object : registry) delete object;  // holes are null
     registry.clear();
+    liveObjects = 0;
+    sweepCandidates.clear();
 }
 
 }  // namespace brindle

@@ -43,9 +43,14 @@ public:
     void tick();
     void sweep();
 
-    // Appended at the end, walked front to back by every sweep: a contiguous array, so the
-    // sweep's one pass over every live object is a scan rather than a list walk.
+    // Every registered object in the order of registration, each at its registrySlot. A slot
+    // whose object the sweep deleted is null until the array is compacted (when holes make up
+    // half of it); liveObjects counts the others.
     std::vector<Ref*> registry;
+    size_t liveObjects = 0;
+    // The objects whose count came to 1 (or that were registered) since the last sweep: the
+    // only ones a sweep can delete.
+    std::vector<Ref*> sweepCandidates;
     Scene* currentScene = nullptr;  // holds one reference
     Scene* pendingScene = nullptr;  // holds one reference; null when no switch is pending
     float deltaTime = 0.016666668f;

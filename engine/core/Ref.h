@@ -3,20 +3,45 @@
 // registry's own hold is the only one left.
 #pragma once
 
+#include <cstdint>
+
 namespace brindle {
+
+class Ref;
+
+// Puts a registered object among the next sweep's candidates (see EngineContext::sweep).
+void queueSweepCandidate(Ref* object);
 
 class Ref {
 public:
     virtual ~Ref() = default;
 
-    void retain() { ++referenceCount; }
-    void release() { --referenceCount; }
+    // A count that comes to the registry's hold alone makes the object a candidate of the next
+    // sweep, so that the sweep looks at what changed instead of at every object.
+    void retain() {
+        if (++referenceCount == 1) noteCandidate();
+    }
+    void release() {
+        if (--referenceCount == 1) noteCandidate();
+    }
 
     int referenceCount = 1;  // the registry's hold, taken at creation
+
+    // The registry's bookkeeping: where it holds the object (kUnregistered until
+    // registerObject) and whether the object waits among the sweep's candidates.
+    static constexpr uint32_t kUnregistered = 0xFFFFFFFFu;
+    uint32_t registrySlot = kUnregistered;
+    bool sweepCandidate = false;
+
+private:
+    void noteCandidate() {
+        if (registrySlot != kUnregistered && !sweepCandidate) queueSweepCandidate(this);
+    }
 };
 
 // Appends a freshly constructed object to the engine context's registry (which keeps the
-// count of 1 it was created with). Every create operation calls it.
+// count of 1 it was created with) and makes it a candidate of the next sweep. Every create
+// operation calls it.
 void registerObject(Ref* object);
 
 // Construct-and-register, the first half of every create operation.

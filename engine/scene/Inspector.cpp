@@ -77,7 +77,7 @@ nlohmann::ordered_json inspectEngine(int frame) {
     out["deltaTime"] = e.deltaTime;
     out["scene"] = e.currentScene ? nlohmann::ordered_json(className(*e.currentScene)) : nlohmann::ordered_json(nullptr);
     out["pendingScene"] = e.pendingScene ? nlohmann::ordered_json(className(*e.pendingScene)) : nlohmann::ordered_json(nullptr);
-    out["registry"] = e.registry.size();
+    out["registry"] = e.liveObjects;
     // What the registry holds besides the scene's own objects: shared textures, loaded effects.
     nlohmann::ordered_json textures = nlohmann::ordered_json::array();
     for (const auto& [name, texture] : e.textureRegistry->entries) textures.push_back(name);

@@ -150,7 +150,9 @@ void Node::stopAction(Action* action) {
     }
     action->stop();
     action->release();
-    engineContext->actionManager->toRemove.push_back(action);
+    // One not adopted yet has no running hold to drop: it leaves the queue of starts now,
+    // or the sweep would delete it while the manager still meant to adopt it.
+    engineContext->actionManager->detach(action);
 }
 
 void Node::schedule(CallBack* callBack, float delay, float interval) {

@@ -99,6 +99,12 @@ protected:
     // The transform step's arithmetic: worldState from the parent's state, then updateQuad().
     // Flags and dirty bits are the caller's business.
     void composeWorldState(const WorldState& parentState);
+
+private:
+    // The world rotation whose sine and cosine worldState holds (its bits: -0 and 0 differ in
+    // their sines), so that a node that moves without turning computes neither.
+    uint32_t trigRotationBits_ = 0;
+    bool trigKnown_ = false;
 };
 
 // Sorts children by ascending z in place; equal z keep their order (32 children or fewer).

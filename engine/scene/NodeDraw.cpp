@@ -1,6 +1,7 @@
 // Node drawing: world states composed from the parent's, quads rebuilt only when dirty,
 // children drawn after their parent in ascending z.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/render/PoligonBufferArray2D.h"
@@ -67,9 +68,14 @@ void Node::composeWorldState(const WorldState& p) {
     const float lx = position.x * p.scaleX, ly = position.y * p.scaleY;
     worldState.x = p.cos * lx - p.sin * ly + p.x;
     worldState.y = p.cos * ly + p.sin * lx + p.y;
-    const double a = static_cast<double>(worldState.rotation) * kDegreesToRadians;
-    worldState.sin = static_cast<float>(std::sin(a));
-    worldState.cos = static_cast<float>(std::cos(a));
+    const auto bits = std::bit_cast<uint32_t>(worldState.rotation);
+    if (!trigKnown_ || bits != trigRotationBits_) {
+        const double a = static_cast<double>(worldState.rotation) * kDegreesToRadians;
+        worldState.sin = static_cast<float>(std::sin(a));
+        worldState.cos = static_cast<float>(std::cos(a));
+        trigRotationBits_ = bits;
+        trigKnown_ = true;
+    }
     updateQuad();
 }
 
@@ -96,6 +102,7 @@ void Node::drawTree() {
                                 scale.x,
                                 scale.y,
                                 static_cast<float>(alphaByte(color)) * kByteToUnit};
+        trigKnown_ = false;  // this node's sine and cosine are the root's now
     }
     sortChildrenByZ(children);
     for (size_t i = 0; i < children.size(); ++i) children[i]->draw(worldState, flags);

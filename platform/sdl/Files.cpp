@@ -8,7 +8,12 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace platform::files {
 
@@ -82,8 +87,16 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail(error, "cannot create the folder", folder.string(), ec.value());
 
-    const std::string temporary = target.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of this process's own, made new: a link or a file someone put there is never
+    // written through, and two writers at once never share a temporary file.
+    static std::atomic<unsigned> serial{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return fail(error, "cannot write", path, errno);
     if (const int code = writeAll(fd, bytes)) {
         ::close(fd);
@@ -116,6 +129,96 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
         ::close(dir);
     }
     return true;
+}
+
+SmallFile readSmallFile(const std::string& path, size_t most, std::string* bytes, std::string* error) {
+    bytes->clear();
+    // Opened without waiting (a FIFO's open would wait for a writer) and read only once it
+    // is known to be a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        if (error) *error = std::strerror(code);
+        if (code == ENOENT) return SmallFile::Missing;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            if (error) *error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+            return SmallFile::NotRegular;
+        }
+        return SmallFile::Unreadable;
+    }
+    struct stat st {};
+    SmallFile found = SmallFile::Read;
+    if (::fstat(fd, &st) != 0) {
+        if (error) *error = std::strerror(errno);
+        found = SmallFile::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        if (error) *error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+        found = SmallFile::NotRegular;
+    } else if (static_cast<unsigned long long>(st.st_size) > most) {
+        if (error) *error = std::to_string(st.st_size) + " bytes is too large";
+        found = SmallFile::TooLarge;
+    } else {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                if (error) *error = std::strerror(errno);
+                found = SmallFile::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            bytes->append(buffer, static_cast<size_t>(n));
+            if (bytes->size() > most) {  // it grew while being read
+                if (error) *error = "more than " + std::to_string(most) + " bytes is too large";
+                found = SmallFile::TooLarge;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (found != SmallFile::Read) bytes->clear();
+    return found;
+}
+
+bool keepAside(const std::string& path, std::string* aside, std::string* error) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = path + ".broken" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            *aside = name;
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL) {  // a file system without the flag: a new name, then the old one gone
+            if (::link(path.c_str(), name.c_str()) == 0) {
+                ::unlink(path.c_str());
+                *aside = name;
+                return true;
+            }
+            if (errno == EEXIST) continue;
+        }
+        return fail(error, "cannot rename", path, errno);
+    }
+    if (error) *error = "cannot rename " + path + ": every .broken name up to 999 is taken";
+    return false;
+}
+
+bool withExclusiveLock(const std::string& lockPath, const std::function<bool()>& body, std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(lockPath).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(error, "cannot lock", lockPath, errno);
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int code = errno;
+        ::close(fd);
+        return fail(error, "cannot lock", lockPath, code);
+    }
+    const bool done = body();
+    ::close(fd);  // and the lock with it
+    return done;
 }
 
 }  // namespace platform::files

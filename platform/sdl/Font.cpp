@@ -1,6 +1,7 @@
 // The font's face, chosen by fontconfig (its substitution standing in for the Windows font
 // mapper); FreeType sizes and renders it (platform/freetype/Font.cpp).
 #include "platform/Font.h"
+#include "platform/common/Font.h"
 
 #include "platform/sdl/FontChoice.h"
 
@@ -21,7 +22,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <strings.h>
 
 namespace platform::font {
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/RompBestScore.h"
 #include "platform/Files.h"
@@ -60,8 +61,9 @@ TEST(BestScoreParse, OnlyAWholeCountOfTheDeckIsAScore) {
         int value;  // -1: no score
     } cases[] = {
         {"0", 0},   {"7\n", 7},   {"72", 72},   {"73", -1},  {"", -1},      {"\n", -1},   {"-1", -1},
-        {"1 2", -1}, {" 5", -1},  {"5\n\n", -1}, {"05", 5},  {"999", -1},   {"abc", -1},  {"4\r\n", -1},
-        {"1e1", -1}, {"+3", -1},
+        {"1 2", -1}, {" 5", 5},  {"5\n\n", 5}, {"05", 5},  {"999", -1},   {"abc", -1},  {"4\r\n", 4},
+        {"1e1", -1}, {"+3", -1}, {"050\n", 50}, {" 50\n", 50}, {"\t12 \r\n\r\n\n", 12}, {"00000000000000072", 72},
+        {"000000000000000073", -1}, {" \r\n ", -1},
     };
     for (const Case& c : cases) {
         const auto parsed = romp::parseBestScore(c.text);
@@ -92,14 +94,18 @@ TEST_F(BestScoreTest, SaveThenLoadAndTheFolderIsMadeOnTheWay) {
     ASSERT_FALSE(fs::exists(home_ + "/mimosa-rush"));
     ASSERT_TRUE(romp::saveBestScore(12));
     EXPECT_EQ(testing_support::readFile(file()), "12\n");
-    EXPECT_FALSE(fs::exists(file() + ".tmp"));
+    for (const auto& e : fs::directory_iterator(home_ + "/mimosa-rush"))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     testing::internal::CaptureStderr();
     const auto loaded = romp::loadBestScore();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, 12);
+    // A lower count leaves the better one; a higher one replaces it.
     ASSERT_TRUE(romp::saveBestScore(3));
-    EXPECT_EQ(romp::loadBestScore(), 3);
+    EXPECT_EQ(romp::loadBestScore(), 12);
+    ASSERT_TRUE(romp::saveBestScore(13));
+    EXPECT_EQ(romp::loadBestScore(), 13);
 }
 
 TEST_F(BestScoreTest, ABrokenFileIsNoScoreWithOneLineNamingIt) {
@@ -144,7 +150,13 @@ TEST_F(BestScoreTest, AnUnreadableFileIsNoScore) {
 // whole: the old best or the new one, never a torn or empty file.
 TEST_F(BestScoreTest, ASaveKilledMidwayLeavesTheOldBestWhole) {
     ASSERT_TRUE(romp::saveBestScore(4));
-    const std::string temporary = file() + ".tmp";
+    // Any temporary file of the save beside best.txt.
+    auto temporaryThere = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(home_ + "/mimosa-rush", ec))
+            if (e.path().filename().string().rfind("best.txt.tmp.", 0) == 0) return true;
+        return false;
+    };
     int killedMidSave = 0, rounds = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (killedMidSave < 5 && std::chrono::steady_clock::now() < deadline) {
@@ -152,30 +164,132 @@ TEST_F(BestScoreTest, ASaveKilledMidwayLeavesTheOldBestWhole) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (;;) romp::saveBestScore(rounds % 2 ? 9 : 11);
+            // Ever higher counts, each a real write, until it is killed.
+            for (int count = 5;; count = count < 72 ? count + 1 : 5) romp::saveBestScore(count);
         }
-        struct stat st;
-        while (::stat(temporary.c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline) {
+        while (!temporaryThere() && std::chrono::steady_clock::now() < deadline) {
         }
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
         // The temporary file still there means the kill came before its rename.
-        if (fs::exists(temporary)) ++killedMidSave;
+        if (temporaryThere()) ++killedMidSave;
         const std::string kept = testing_support::readFile(file());
-        const std::set<std::string> whole = {"4\n", "9\n", "11\n"};
+        std::set<std::string> whole;
+        for (int count = 4; count <= 72; ++count) whole.insert(std::to_string(count) + "\n");
         ASSERT_TRUE(whole.count(kept)) << "round " << rounds << ": best.txt holds \"" << kept << '"';
         testing::internal::CaptureStderr();
         const auto loaded = romp::loadBestScore();
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(loaded.has_value()) << "round " << rounds;
+        testing_support::writeFile(file(), "4\n");  // down again for the next round
     }
     EXPECT_GE(killedMidSave, 1) << "no kill landed between the temporary file and its rename in " << rounds << " rounds";
-    // The next save replaces a temporary file left by a killed one.
+    // The next save clears the temporary files left by killed ones.
     ASSERT_TRUE(romp::saveBestScore(20));
     EXPECT_EQ(romp::loadBestScore(), 20);
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(temporaryThere());
+}
+
+// A file that is there but holds no count is renamed aside before anything replaces it, and
+// an earlier one kept aside is not overwritten; what is not a regular file is never opened
+// (a FIFO would hold the game) and never written.
+TEST_F(BestScoreTest, AFileThatHoldsNoCountIsKeptAsideNotReplaced) {
+    fs::create_directories(home_ + "/mimosa-rush");
+    const std::string binary("\x89PNG\0\x01garbage", 13);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* aside;
+    } cases[] = {
+        {"binary", binary, ".broken"},
+        {"large", std::string(5000, '7'), ".broken.2"},
+        {"a word", "fifty\n", ".broken.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeFile(file(), c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(romp::loadBestScore().has_value());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("kept aside as " + file() + c.aside), std::string::npos) << err;
+        EXPECT_EQ(testing_support::readFile(file() + c.aside), c.bytes);
+        EXPECT_FALSE(fs::exists(file()));
+    }
+    EXPECT_EQ(testing_support::readFile(file() + ".broken"), binary);  // the first one, untouched
+
+    for (const char* what : {"a FIFO", "a folder"}) {
+        SCOPED_TRACE(what);
+        fs::remove_all(file());
+        if (std::string(what) == "a FIFO") {
+            ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+        } else {
+            fs::create_directories(file());
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(romp::loadBestScore().has_value());
+        EXPECT_FALSE(romp::saveBestScore(5));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot keep 5"), std::string::npos) << err;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file())));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file())));
+    }
+}
+
+// Links where the temporary file might go lead nowhere: the save makes a file of its own.
+TEST_F(BestScoreTest, NoLinkIsFollowedForTheTemporaryFile) {
+    fs::create_directories(home_ + "/mimosa-rush");
+    const std::string outside = home_ + "/outside.txt";
+    testing_support::writeFile(outside, "keep me\n");
+    for (const std::string& name : {std::string(".tmp"), ".tmp." + std::to_string(getpid()) + ".0"})
+        fs::create_symlink(outside, file() + name);
+    for (int i = 0; i < 20; ++i) {
+        fs::remove(file() + ".tmp." + std::to_string(getpid()) + "." + std::to_string(i));
+        fs::create_symlink(outside, file() + ".tmp." + std::to_string(getpid()) + "." + std::to_string(i));
+    }
+    ASSERT_TRUE(romp::saveBestScore(30));
+    EXPECT_EQ(testing_support::readFile(outside), "keep me\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+    EXPECT_EQ(romp::loadBestScore(), 30);
+}
+
+// Games finishing at the same moment, each a process of its own, released together: the
+// highest count is the one kept, every round.
+TEST_F(BestScoreTest, GamesFinishingTogetherKeepTheHighestCount) {
+    ASSERT_TRUE(romp::saveBestScore(1));
+    for (int round = 0; round < 30; ++round) {
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        const int counts[] = {3 + round % 5, 40 + round % 7, 12, 2};
+        for (int count : counts) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(gate[1]);
+                char go;
+                while (read(gate[0], &go, 1) < 0) {
+                }
+                _exit(romp::saveBestScore(count) ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(gate[0]);
+        close(gate[1]);  // every child's read returns at once
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        testing::internal::CaptureStderr();
+        const auto kept = romp::loadBestScore();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(kept, 40 + round % 7)
+            << "round " << round;
+        // Down again for the next round.
+        testing_support::writeFile(file(), "1\n");
+    }
 }
 
 }  // namespace

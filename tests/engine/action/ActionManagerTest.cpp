@@ -209,3 +209,35 @@ TEST(ActionManager, CaptureDumpListsActionsInArrayOrder) {
     const auto dump = inspectNode(*node);
     EXPECT_EQ(dump["actions"], nlohmann::ordered_json({"RepeatForever", "MoveBy"}));
 }
+
+// A node's update that starts an action and stops it again before the manager adopted it
+// (the gallery's hop, restarted by a key on its first frame): the stopped action is never
+// stepped, is let go of once, and dies in that tick's sweep; nothing is left pointing at it.
+TEST(ActionManager, ActionStoppedBeforeAdoptionIsNeverSteppedAndDiesInItsTick) {
+    HeadlessEngine engine;
+    auto* node = HookNode::create();
+    engine.scene().addChild(node);
+    bool deleted = false, laterDeleted = false;
+    ProbeAction* stopped = nullptr;
+    ProbeAction* later = nullptr;
+    node->onUpdate = [&] {
+        if (node->updates != 1) return;
+        stopped = ProbeAction::create(0, &deleted);
+        node->runAction(stopped, "hop");
+        node->stopAction(stopped);
+        later = ProbeAction::create(0, &laterDeleted);
+        node->runAction(later, "hop");
+    };
+    node->scheduleUpdate(0.0f);
+    engine.tick();
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_TRUE(deleted);
+    ActionManager& manager = *engine.context().actionManager;
+    for (Action* a : manager.toAdd) EXPECT_NE(a, static_cast<Action*>(stopped));
+    for (Action* a : manager.toRemove) EXPECT_NE(a, static_cast<Action*>(stopped));
+    for (Action* a : manager.running) EXPECT_NE(a, static_cast<Action*>(stopped));
+    for (int i = 0; i < 3; ++i) engine.tick();
+    EXPECT_FALSE(laterDeleted);
+    EXPECT_EQ(later->steps, 4);  // the one started after it runs as ever, from its own tick on
+    EXPECT_EQ(manager.running.size(), 1u);
+}

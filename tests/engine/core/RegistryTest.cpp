@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "support/Support.h"
 
@@ -44,6 +46,69 @@ TEST(Registry, HeldObjectSurvivesUntilReleased) {
     n->release();
     engine.tick();
     EXPECT_FALSE(alive);
+}
+
+// The sweep looks only at objects whose count came to 1: every way of getting there, and of
+// leaving it again before the sweep, ends as a walk over every object would.
+TEST(Registry, ObjectsDieInTheSweepAfterTheirCountComesToOne) {
+    struct Case {
+        const char* name;
+        std::function<void(brindle::Ref*)> beforeTick;
+        bool aliveAfterTick;
+    };
+    // Each starts from a count of 2: the registry's hold and the test's.
+    const Case cases[] = {
+        {"released to 1", [](brindle::Ref* o) { o->release(); }, false},
+        {"released to 1, then held again", [](brindle::Ref* o) { o->release(), o->retain(); }, true},
+        {"released to 0, then held back to 1", [](brindle::Ref* o) { o->release(), o->release(), o->retain(); }, false},
+        {"held again, released once", [](brindle::Ref* o) { o->retain(), o->release(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessEngine engine;
+        bool alive = false;
+        Tracked* n = Tracked::create(&alive);
+        n->retain();
+        engine.tick();  // held: survives its first sweep
+        ASSERT_TRUE(alive);
+        n->release();   // back to the registry's hold alone
+        n->retain();    // and held again: nothing pending
+        engine.tick();
+        ASSERT_TRUE(alive);
+        c.beforeTick(n);
+        engine.tick();
+        EXPECT_EQ(alive, c.aliveAfterTick);
+    }
+}
+
+// Deletions leave holes that a later sweep closes; the survivors keep their order and the
+// count of live objects (what the dumps show) stays exact.
+TEST(Registry, ManyDeletionsKeepTheSurvivorsInOrder) {
+    HeadlessEngine engine;
+    std::vector<brindle::Node*> kept;
+    for (int i = 0; i < 300; ++i) {
+        brindle::Node* n = brindle::Node::create();
+        if (i % 3 == 0) {
+            n->retain();
+            kept.push_back(n);
+        }
+    }
+    const size_t before = engine.context().liveObjects;
+    engine.tick();
+    EXPECT_EQ(engine.context().liveObjects, before - 200);
+    const auto& registry = engine.context().registry;
+    std::vector<brindle::Node*> order;
+    for (brindle::Ref* object : registry)
+        if (auto* n = dynamic_cast<brindle::Node*>(object); n && std::find(kept.begin(), kept.end(), n) != kept.end())
+            order.push_back(n);
+    EXPECT_EQ(order, kept);
+    for (size_t i = 0; i < registry.size(); ++i)
+        if (registry[i]) {
+            EXPECT_EQ(registry[i]->registrySlot, i);
+        }
+    for (brindle::Node* n : kept) n->release();
+    engine.tick();
+    EXPECT_EQ(engine.context().liveObjects, before - 300);
 }
 
 TEST(Registry, OverReleasedObjectLivesUntilShutdown) {
@@ -114,7 +179,7 @@ TEST(Registry, SceneSwitchLetsTheOldTreeDieInThatTick) {
 
 TEST(Registry, SecondRequestInOneTickDoesNotLeakTheFirst) {
     HeadlessEngine engine;
-    const size_t before = engine.context().registry.size();
+    const size_t before = engine.context().liveObjects;
     auto* first = testing_support::TestScene::create();
     brindle::requestScene(first);
     auto* second = testing_support::TestScene::create();
@@ -124,7 +189,7 @@ TEST(Registry, SecondRequestInOneTickDoesNotLeakTheFirst) {
     EXPECT_EQ(engine.context().currentScene, second);
     engine.tick();
     // The old scene, the first request and nothing else went away.
-    EXPECT_EQ(engine.context().registry.size(), before);
+    EXPECT_EQ(engine.context().liveObjects, before);
 }
 
 }  // namespace
