@@ -11,6 +11,8 @@
 
 #include <emscripten.h>
 
+#include "platform/common/Audio.h"
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -196,26 +198,6 @@ Output& output() {
     return o;
 }
 
-bool sourceFor(const WaveFormat& f, uint16_t* tag, std::string* why) {
-    *tag = f.formatTag == kFormatExtensible ? f.subFormat : f.formatTag;
-    if (f.formatTag == kFormatExtensible && *tag != kFormatPcm && *tag != kFormatFloat) {
-        *why = "the extensible format's sub-format is neither PCM nor float";
-        return false;
-    }
-    if (*tag == kFormatPcm) {
-        if (f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32) return true;
-        *why = std::to_string(f.bitsPerSample) + "-bit PCM samples are not supported (8, 16, 24 or 32)";
-        return false;
-    }
-    if (*tag == kFormatFloat) {
-        if (f.bitsPerSample == 32) return true;
-        *why = std::to_string(f.bitsPerSample) + "-bit float samples are not supported (32)";
-        return false;
-    }
-    *why = "format tag " + std::to_string(f.formatTag) + " is neither PCM nor float";
-    return false;
-}
-
 // One little-endian sample as a float in [-1, 1): the top 16 bits of an integer sample, as the
 // other backends' 16-bit output keeps them, so that every backend plays the same values.
 float sampleAt(const uint8_t* p, uint16_t tag, uint16_t bits) {
@@ -240,7 +222,7 @@ OutputState openOutput() {
     Output& o = output();
     if (o.state != OutputState::Closed) return o.state;
     if (!EM_ASM_INT({ return (window.AudioContext || window.webkitAudioContext) ? 1 : 0; })) {
-        std::fprintf(stderr, "audio: this browser offers no Web Audio; the game runs silent\n");
+        detail::sayRunsSilent("this browser offers no Web Audio");
         o.state = OutputState::Silent;
         return o.state;
     }
@@ -312,20 +294,14 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
         if (error) *error = why;
         return std::unique_ptr<SoundBuffer>();
     };
-    uint16_t tag = 0;
+    detail::CheckedFormat checked;
     std::string why;
-    if (!sourceFor(format, &tag, &why)) return fail(why);
-    if (format.channels == 0) return fail("the format has no channels");
-    if (format.channels > 2) return fail(std::to_string(format.channels) + " channels are not supported (1 or 2)");
-    const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
-    if (format.blockAlign != frameBytes)
-        return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
-                    std::to_string(format.channels) + " channels of " + std::to_string(format.bitsPerSample) + " bits");
+    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
     // Web Audio's buffers take 3,000 to 768,000 frames a second.
     if (format.samplesPerSecond < 3000 || format.samplesPerSecond > 768000)
         return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable (3000 to 768000 Hz)");
-    const uint32_t wholeBytes = sampleBytes - sampleBytes % frameBytes;
-    if (wholeBytes == 0) return fail("the sample holds no whole frame");
+    const uint16_t tag = checked.tag;
+    const uint32_t frameBytes = checked.frameBytes, wholeBytes = checked.wholeBytes;
 
     Output& o = output();
     auto state = std::make_unique<State>();
@@ -353,11 +329,7 @@ SoundBuffer::~SoundBuffer() {
 
 bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* error) {
     State& s = *state_;
-    if (sampleBytes != s.declaredBytes) {
-        if (error) *error = "the sample has " + std::to_string(sampleBytes) + " bytes, not the " +
-                            std::to_string(s.declaredBytes) + " the buffer was made for";
-        return false;
-    }
+    if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
     const uint32_t bytesPerSample = s.bitsPerSample / 8u;
     const size_t frames = s.sampleBytes / (bytesPerSample * s.channels);
     // One plane a channel, as an AudioBuffer holds them.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/detail/EventQueue.h"
+#include "platform/common/Input.h"
 #include "platform/web/Web.h"
 
 namespace platform::input {
@@ -93,7 +93,6 @@ struct Pending {
 
 struct State {
     bool started = false;
-    std::array<EventQueue, 3> queues;
     std::vector<Pending> pending;
     bool cursorKnown = false;
     int cursorX = 0, cursorY = 0;
@@ -107,17 +106,6 @@ struct State {
 };
 
 State gState;
-
-const char* deviceName(Device device) {
-    switch (device) {
-    case Device::Keyboard: return "keyboard";
-    case Device::Mouse: return "mouse";
-    case Device::Joystick: return "joystick";
-    }
-    return "input";
-}
-
-EventQueue& queue(Device device) { return gState.queues[static_cast<size_t>(device)]; }
 
 void post(Device device, uint32_t offset, uint32_t data) {
     if (gState.started) gState.pending.push_back({device, offset, data});
@@ -255,7 +243,7 @@ void pollPad() {
 void fileEvents() {
     if (!gState.started) return;
     pollPad();
-    for (const Pending& p : gState.pending) queue(p.device).push({p.offset, p.data}, deviceName(p.device));
+    for (const Pending& p : gState.pending) detail::file(p.device, p.offset, p.data);
     gState.pending.clear();
 }
 
@@ -263,6 +251,7 @@ bool start(Window& window) {
     (void)window;
     if (gState.started) return true;
     gState.started = true;
+    detail::startQueues();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouse);
@@ -282,32 +271,17 @@ void stop() {
     emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE, nullptr);
     gState.started = false;
     gState.pending.clear();
-    for (EventQueue& q : gState.queues) {
-        q.clear();
-        q.resetDropped();
-    }
+    detail::stopQueues();
     gState.pad = -1;
     gState.buttons.fill(false);
     gState.pov = kPovCentred;
     gState.axes.fill(0);
 }
 
-bool started() { return gState.started; }
-
 // The joystick is the page's Gamepad API, readable all along: browsers show a pad only once
 // one of its buttons has been pressed on the page, long after start-up has looked for one, so
 // the first pad the page sees is read whenever it comes (and let go of when it goes).
-bool connected(Device device) {
-    (void)device;
-    return gState.started;
-}
-
-bool read(Device device, Event* event) {
-    if (!connected(device)) return false;
-    return queue(device).pop(event);
-}
-
-uint64_t droppedEvents(Device device) { return queue(device).dropped(); }
+bool detail::joystickOpen() { return true; }
 
 bool cursorPosition(int* x, int* y) {
     if (!gState.started || !gState.cursorKnown) return false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/Gfx.h"
+#include "platform/common/Dialog.h"
 #include "platform/web/Web.h"
 
 // clang-format off
@@ -18,6 +19,7 @@ EM_JS(void, mimosa_show_dialog, (const char* caption, const char* text), {
     if (Module.mimosaShowDialog) Module.mimosaShowDialog(c, t);
     else alert(c + "\n\n" + t);
 });
+EM_JS(void, mimosa_note_exit, (int status), { Module.mimosaExitStatus = status; });
 // clang-format on
 
 namespace platform {
@@ -74,9 +76,19 @@ bool pumpEvents() {
 void requestQuit() { gQuitRequested = true; }
 
 void showMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    if (std::getenv("MIMOSA_NO_DIALOGS")) return;
+    if (!detail::announceMessage(caption, text, gHeadless)) return;
     mimosa_show_dialog(caption, text);
+}
+
+// A page has no process to end: the program stops where it is, the browser's frame loop with
+// it, and the page (with any dialog it shows) stays. Unwinding to the browser runs none of the
+// program's destructors or exit handlers.
+void endProcessNow(int status) {
+    std::fflush(stderr);
+    mimosa_note_exit(status);
+    emscripten_cancel_main_loop();
+    emscripten_exit_with_live_runtime();
+    __builtin_unreachable();
 }
 
 }  // namespace platform
