@@ -19,6 +19,9 @@ double now();
 // program wrote to stderr.
 void publishFiles(int status, const std::string& folder);
 
+// Sets window[name] to the value of json, for the page's benchmarks.
+void publishValue(const std::string& name, const std::string& json);
+
 // Lets the page ask for the program's state: Module.mimosaInspect() returns what inspect gives
 // (the engine's JSON dump, for the page's tests).
 void setInspector(std::function<std::string()> inspect);

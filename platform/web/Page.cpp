@@ -40,6 +40,10 @@ EM_JS(void, mimosa_publish_files, (int status, const char* folder), {
     try { walk(root, ""); } catch (e) {}
     window.mimosaCapture = { status: status, files: files, stderr: Module.mimosaStderr || [] };
 });
+EM_JS(void, mimosa_publish_value, (const char* name, const char* json), {
+    window[UTF8ToString(name)] = JSON.parse(UTF8ToString(json));
+});
+
 EM_JS(void, mimosa_install_inspector, (), {
     Module.mimosaInspect = () => UTF8ToString(_mimosa_page_inspect());
 });
@@ -61,6 +65,10 @@ void runFrames(std::function<bool()> frame) {
 double now() { return emscripten_get_now(); }
 
 void publishFiles(int status, const std::string& folder) { mimosa_publish_files(status, folder.c_str()); }
+
+void publishValue(const std::string& name, const std::string& json) {
+    mimosa_publish_value(name.c_str(), json.c_str());
+}
 
 void setInspector(std::function<std::string()> inspect) {
     gInspect = std::move(inspect);

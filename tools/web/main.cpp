@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,11 @@
 #include <vector>
 
 #include "app/Shell.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Inspector.h"
 #include "engine/shell/DataFolder.h"
 #include "game/RompTitleScene.h"
@@ -139,9 +145,72 @@ int runCapture(const std::string& line) {
     return 0;
 }
 
+// --- the sprite benchmark ------------------------------------------------------------------
+
+// index.html?bench=N: the benchmarks' P1 frame, N textured sprites each running
+// RepeatForever(Spawn(MoveBy, RotateBy)), through the engine's whole frame (tick, clear,
+// drawing, present) in the real frame loop. Each frame's work is timed; the median of frames
+// 31 to 150 is handed to the page as window.mimosaBench = {sprites, frameMs, frames}.
+class SpriteScene : public brindle::Scene {
+public:
+    static SpriteScene* create(int count) {
+        auto* scene = brindle::makeRegistered<SpriteScene>();
+        scene->init();
+        for (int i = 0; i < count; ++i) {
+            brindle::Sprite* s = brindle::Sprite::create("default", 5, {16, 16});
+            s->position = {static_cast<float>(i % 700) - 350, static_cast<float>(i / 700 % 500) - 250};
+            scene->addChild(s);
+            s->runAction(brindle::RepeatForever::create(brindle::Spawn::create(
+                brindle::MoveBy::create({6.0f, 3.0f}, 2.0f), brindle::RotateBy::create(90.0f, 2.0f))));
+        }
+        return scene;
+    }
+};
+
+int gSprites = 0;
+std::vector<double> gFrameMs, gStarts;
+
+double medianAfterWarmUp(const std::vector<double>& values) {
+    std::vector<double> kept(values.begin() + std::min<size_t>(30, values.size()), values.end());
+    std::sort(kept.begin(), kept.end());
+    return kept.empty() ? 0 : kept[kept.size() / 2];
+}
+
+// Each frame's own work (what the page's thread spends on it, the GL calls' submission
+// included; the rasterising happens in the browser's GPU process) and the time from one
+// frame's start to the next (the display's pace bounds it from below).
+bool benchFrame() {
+    const double start = platform::page::now();
+    const bool more = gLoop->runFrame();
+    gFrameMs.push_back(platform::page::now() - start);
+    gStarts.push_back(start);
+    if (more && gFrameMs.size() < 150) return true;
+    gLoop->finish();
+    std::vector<double> intervals;
+    for (size_t i = 1; i < gStarts.size(); ++i) intervals.push_back(gStarts[i] - gStarts[i - 1]);
+    platform::page::publishValue("mimosaBench", "{\"sprites\": " + std::to_string(gSprites) + ", \"frameMs\": " +
+                                                    std::to_string(medianAfterWarmUp(gFrameMs)) +
+                                                    ", \"intervalMs\": " + std::to_string(medianAfterWarmUp(intervals)) +
+                                                    ", \"frames\": " + std::to_string(gFrameMs.size()) + "}");
+    return false;
+}
+
+int runBench(int sprites) {
+    std::string error;
+    if (!brindle::enterDataFolder("", &error)) return 2;
+    gSprites = sprites;
+    brindle::RunOptions options;
+    options.createFirstScene = [sprites] { return static_cast<brindle::Scene*>(SpriteScene::create(sprites)); };
+    gLoop = std::make_unique<brindle::FrameLoop>(options);
+    if (!gLoop->start()) return 1;
+    platform::page::runFrames(benchFrame);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--capture") == 0) return runCapture(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--bench") == 0) return runBench(std::max(1, std::atoi(argv[2])));
     return runGame();
 }
