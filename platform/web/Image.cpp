@@ -50,6 +50,15 @@ bool savePng(const std::string& path, const uint32_t* argb, int width, int heigh
     return files::replaceFile(path, bytes, error);
 }
 
+// The same PNG at zlib's fastest level (screenshots written while the game runs on).
+bool savePngFast(const std::string& path, const uint32_t* argb, int width, int height, std::string* error) {
+    const int kept = stbi_write_png_compression_level;
+    stbi_write_png_compression_level = 1;
+    const bool saved = savePng(path, argb, width, height, error);
+    stbi_write_png_compression_level = kept;
+    return saved;
+}
+
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality, std::string* error) {
     if (refuseSize(path, width, height, error)) return false;
     const std::vector<unsigned char> rgba = toRgba(argb, width, height);
