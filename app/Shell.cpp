@@ -62,12 +62,7 @@ int runApplication(const RunOptions& options) {
         debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d",
                              timer.wholeFramesPerSecond());
         hooks.beforeInput(frame);
-        if (inputManager) {
-            inputManager->keyboard.update();
-            inputManager->mouse.update();
-            inputManager->gamepad.update();
-            inputManager->handleWindowKeys();
-        }
+        readFrameInput();
         engineContext->tick();
         renderFrame();
         hooks.afterFrame(frame);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/DebugText.h"
 #include "platform/Platform.h"
 
 namespace brindle {
@@ -16,7 +15,6 @@ namespace pin = platform::input;
 InputManager* inputManager = nullptr;
 
 namespace {
-constexpr uint32_t kMouseTextColor = 0xFFFF0000;  // opaque red
 
 bool isDown(uint32_t data) { return (data & pin::kDownBit) != 0; }
 }  // namespace
@@ -68,7 +66,6 @@ void Mouse::update() {
     y = newY;
     deltaX = x - previousX;
     deltaY = y - previousY;
-    debugTextPrint(10, 10, kMouseTextColor, "mouse(%d, %d)", x, y);
     if (!device) return;
     pin::Event event;
     while (pin::read(pin::Device::Mouse, &event)) {
@@ -194,7 +191,6 @@ void InputManager::handleWindowKeys() {
         if (!window->setFullscreen(on, &error))
             std::fprintf(stderr, "window: cannot %s fullscreen: %s\n", on ? "enter" : "leave", error.c_str());
     }
-    if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
 }
 
 }  // namespace brindle

@@ -21,7 +21,7 @@
 
 #include "app/Shell.h"
 #include "engine/scene/Inspector.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"
