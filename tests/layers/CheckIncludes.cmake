@@ -55,15 +55,15 @@ foreach(layer platform engine game app tools)
 endforeach()
 
 # Inside the engine: shell/ (start-up, shut-down, the frame) sees every folder and none sees
-# it; render/ and audio/ see core/ alone, input/ nothing; core/ sees what the context holds (the
-# managers, the tables, the scenes); actions and nodes see each other, since each drives the
-# other.
+# it; render/ and audio/ see core/ alone; input/ the context and its scheduler (a press counts
+# until the next update of each callback); core/ sees what the context holds (the managers, the
+# tables, the scenes); actions and nodes see each other, since each drives the other.
 set(engine_sees_core core action audio render scene)
 set(engine_sees_action core action render scene)
 set(engine_sees_audio core audio)
 set(engine_sees_render core render)
-set(engine_sees_input input)
-set(engine_sees_scene core action audio input render scene)
+set(engine_sees_input core action input)
+set(engine_sees_scene core action audio render scene)
 set(engine_sees_shell core action audio input render scene shell)
 file(GLOB_RECURSE files LIST_DIRECTORIES false "${SOURCE_DIR}/engine/*.cpp" "${SOURCE_DIR}/engine/*.h")
 foreach(file IN LISTS files)
