@@ -2,6 +2,37 @@
 # Wine by scripts/wine-run.sh) and the player package mimosa-rush-win64.zip.
 target_link_options(mimosa-rush PRIVATE -mwindows)
 
+# --- resources: the icon, the version information and the manifest of both programs -----------
+# The icon is drawn by the default build's generator, like every other picture; windres
+# (CMAKE_RC_COMPILER, cmake/mingw-w64.cmake) compiles each program's configured script.
+enable_language(RC)
+set(MIMOSA_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+set(MIMOSA_ICON_FILE ${MIMOSA_RESOURCE_DIR}/mimosa-rush.ico)
+add_custom_command(
+  OUTPUT ${MIMOSA_ICON_FILE}
+  COMMAND ${MIMOSA_ASSETGEN} --ico ${MIMOSA_ICON_FILE}
+  DEPENDS ${MIMOSA_ASSETGEN}
+  COMMENT "Drawing the Windows icon"
+  VERBATIM)
+add_custom_target(windows-icon DEPENDS ${MIMOSA_ICON_FILE})
+string(REPLACE "." "," MIMOSA_VERSION_COMMAS "${PROJECT_VERSION}.0")
+set(MIMOSA_VERSION_QUAD "${PROJECT_VERSION}.0")
+foreach(program mimosa-rush mimosa-capture)
+  set(MIMOSA_PROGRAM ${program})
+  if(program STREQUAL "mimosa-rush")
+    set(MIMOSA_DESCRIPTION "Mimosa Rush, a two-lane arcade game")
+  else()
+    set(MIMOSA_DESCRIPTION "Mimosa Rush's headless runner (screenshots and state dumps)")
+  endif()
+  set(MIMOSA_MANIFEST_FILE ${MIMOSA_RESOURCE_DIR}/${program}.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/mimosa-rush.manifest ${MIMOSA_MANIFEST_FILE} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${MIMOSA_RESOURCE_DIR}/${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${MIMOSA_RESOURCE_DIR}/${program}.rc)
+  set_source_files_properties(${MIMOSA_RESOURCE_DIR}/${program}.rc PROPERTIES
+    OBJECT_DEPENDS "${MIMOSA_ICON_FILE};${MIMOSA_MANIFEST_FILE}")
+  add_dependencies(${program} windows-icon)
+endforeach()
+
 # The glyph face's fallback, shipped with the game and added privately at run time when the
 # system's choice for "Meiryo" is not a Japanese face.
 set(MIMOSA_FONT_FILE /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf CACHE FILEPATH
