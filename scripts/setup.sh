@@ -8,7 +8,7 @@ MIMOSA_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-mixer-2.0-0  # the mixer the game loads at run time; the -dev package is for its header
-  libfreetype-dev libfontconfig-dev libglm-dev nlohmann-json3-dev
+  libfreetype-dev libfontconfig-dev zlib1g-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3

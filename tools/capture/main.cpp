@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Shell.h"
@@ -207,6 +212,82 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// Screenshots are encoded on worker threads while the game runs on: a frame's PNG takes
+// several times as long as the frames between two shots. The frame is copied and queued; each
+// worker writes its own queue in order, and a file always goes to the same worker, so two
+// shots into one file are written in frame order. A queue holds a few frames at most (the
+// game waits for room), which bounds the memory they take. finish() waits for every file.
+class ShotWriter {
+public:
+    explicit ShotWriter(int workers) : queues_(static_cast<size_t>(workers)) {
+        for (size_t i = 0; i < queues_.size(); ++i) threads_.emplace_back([this, i] { run(queues_[i]); });
+    }
+    ~ShotWriter() { finish(); }
+    ShotWriter(const ShotWriter&) = delete;
+    ShotWriter& operator=(const ShotWriter&) = delete;
+
+    void write(int frame, const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
+        Queue& q = queues_[std::hash<std::string>{}(path) % queues_.size()];
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return q.jobs.size() < kQueuedPerWorker; });
+        q.jobs.push_back(Job{frame, path, pixels, width, height});
+        work_.notify_all();
+    }
+
+    // Waits for every queued file and ends the workers; returns what failed, in frame order.
+    std::vector<std::string> finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        std::vector<std::string> messages;
+        for (auto& [frame, message] : failures_) messages.push_back(message);
+        failures_.clear();
+        return messages;
+    }
+
+private:
+    static constexpr size_t kQueuedPerWorker = 2;
+    struct Job {
+        int frame;
+        std::string path;
+        std::vector<uint32_t> pixels;
+        int width, height;
+    };
+    struct Queue {
+        std::deque<Job> jobs;
+    };
+
+    void run(Queue& q) {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [&] { return closing_ || !q.jobs.empty(); });
+                if (q.jobs.empty()) return;  // closing, and nothing left
+                job = std::move(q.jobs.front());
+                q.jobs.pop_front();
+            }
+            room_.notify_all();
+            std::string error;
+            if (!platform::image::savePngFast(job.path, job.pixels.data(), job.width, job.height, &error)) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                failures_.emplace(job.frame, "--shot " + std::to_string(job.frame) + ": " + error);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, room_;
+    std::vector<Queue> queues_;
+    std::vector<std::thread> threads_;
+    std::multimap<int, std::string> failures_;
+    bool closing_ = false;
+};
+
 class CaptureHooks final : public brindle::FrameHooks {
 public:
     CaptureHooks(const Options& options, platform::SimulatedClock& clock)
@@ -234,13 +315,11 @@ public:
         auto [shotBegin, shotEnd] = options_.shots.equal_range(frame);
         for (auto it = shotBegin; it != shotEnd; ++it) {
             const auto& d = *brindle::device;
-            std::string error;
             if (d.capturedFrame().empty())
                 fail("--shot " + std::to_string(frame) + ": cannot write " + it->second +
                      ": the frame could not be read back");
-            else if (!platform::image::savePng(it->second, d.capturedFrame().data(), d.capturedWidth(),
-                                               d.capturedHeight(), &error))
-                fail("--shot " + std::to_string(frame) + ": " + error);
+            else
+                shots_.write(frame, it->second, d.capturedFrame(), d.capturedWidth(), d.capturedHeight());
         }
         auto [dumpBegin, dumpEnd] = options_.dumps.equal_range(frame);
         for (auto it = dumpBegin; it != dumpEnd; ++it) {
@@ -252,7 +331,11 @@ public:
     }
 
     bool stopAfter(int frame) override { return quit_ || frame >= options_.frames; }
-    bool failed() const { return failed_; }
+    // Once every shot is written: whether anything failed.
+    bool finish() {
+        for (const std::string& message : shots_.finish()) fail(message);
+        return !failed_;
+    }
 
 private:
     void fail(const std::string& message) {
@@ -271,6 +354,7 @@ private:
     platform::SimulatedClock& clock_;
     bool failed_ = false;
     bool quit_ = false;
+    ShotWriter shots_{2};
 };
 
 // Output files are named relative to where the tool was started, not to --data.
@@ -307,5 +391,6 @@ int main(int argc, char** argv) {
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
     const int status = brindle::runApplication(run);
-    return status != 0 ? status : (hooks.failed() ? 1 : 0);
+    const bool written = hooks.finish();
+    return status != 0 ? status : (written ? 0 : 1);
 }
