@@ -12,6 +12,8 @@ MIMOSA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3
+  openbox  # a window manager, for the fullscreen test under one and without one
+  appstream  # appstreamcli, which validates the metainfo file
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
   dpkg-dev lintian desktop-file-utils file man-db
   clang libclang-rt-dev
