@@ -14,7 +14,8 @@ namespace brindle {
 
 namespace {
 
-constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kFramesPerSecond = 60;
+constexpr int32_t kLongestPeriodMs = 17;  // 1000 / 60, rounded up
 constexpr uint32_t kRateTextColor = 0xFF0000FF;  // opaque blue
 
 }  // namespace
@@ -33,6 +34,26 @@ float FrameTimer::tick(platform::Clock& clock) {
     float deltaTime = 1.0f / framesPerSecond_;
     if (std::fabs(deltaTime) >= 1.0f) deltaTime = 0.016666668f;
     return deltaTime;
+}
+
+uint32_t FramePacer::deadline(uint32_t now) {
+    if (!started_) {
+        started_ = true;
+        anchor_ = now;
+        count_ = 0;
+        return now;
+    }
+    if (++count_ == kFramesPerSecond) {
+        anchor_ += 1000;
+        count_ = 0;
+    }
+    const uint32_t target = anchor_ + (count_ * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+    if (static_cast<int32_t>(now - target) >= kLongestPeriodMs) {
+        anchor_ = now;
+        count_ = 0;
+        return now;
+    }
+    return target;
 }
 
 int FrameTimer::wholeFramesPerSecond() const {
@@ -55,9 +76,10 @@ bool FrameLoop::start() {
 }
 
 uint32_t FrameLoop::msUntilDue() {
-    const uint32_t due = timer_.lastFrameStart() + kFramePeriodMs;
     const uint32_t now = clock_->now();
-    return static_cast<int32_t>(due - now) > 0 ? due - now : 0;
+    // Asked once a frame: the pacer counts the frames it is asked about.
+    if (!deadline_) deadline_ = pacer_.deadline(now);
+    return static_cast<int32_t>(*deadline_ - now) > 0 ? *deadline_ - now : 0;
 }
 
 bool FrameLoop::runFrame() {
@@ -66,7 +88,9 @@ bool FrameLoop::runFrame() {
     FrameHooks& hooks = *hooks_;
     const int frame = frame_++;
     hooks.beforeFrame(frame);
-    clock.waitUntil(timer_.lastFrameStart() + kFramePeriodMs);
+    const uint32_t deadline = deadline_ ? *deadline_ : pacer_.deadline(clock.now());
+    deadline_.reset();
+    clock.waitUntil(deadline);
     // Events are taken after the wait, so that a key pressed during it counts in this
     // frame; a close request still ends the loop before the frame runs.
     if (platform::pumpEvents()) {
@@ -77,12 +101,9 @@ bool FrameLoop::runFrame() {
     const TextStyle rateStyle{true, 200, 0};
     debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d", timer_.wholeFramesPerSecond());
     hooks.beforeInput(frame);
-    if (inputManager) {
-        inputManager->keyboard.update();
-        inputManager->mouse.update();
-        inputManager->gamepad.update();
-        inputManager->handleWindowKeys();
-    }
+    // A key that went down in a frame whose updates were skipped still reaches the next
+    // update (InputManager::keyPressed).
+    readFrameInput();
     engineContext->tick();
     renderFrame();
     hooks.afterFrame(frame);

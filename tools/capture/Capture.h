@@ -26,6 +26,7 @@ struct Options {
     uint32_t frameMs = 16;
     std::optional<uint32_t> seed;
     std::string data;
+    std::string profile;  // --profile; empty: a fresh temporary one, removed at the end
     std::multimap<int, std::string> presses, shots, dumps;
 };
 
@@ -42,7 +43,7 @@ public:
     Run& operator=(const Run&) = delete;
 
     // Everything before the first frame: output names made absolute (relative to the working
-    // folder now), the data folder, the virtual controller, the game's start-up. False when
+    // folder now), the profile, the data folder, the virtual controller, the game's start-up. False when
     // the run ends there; status() says how.
     bool start();
     // The next frame; false once the last one has run.

@@ -19,8 +19,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Inspector.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
+#include "engine/shell/EngineDump.h"
 #include "game/RompTitleScene.h"
 #include "platform/Page.h"
 #include "tools/capture/Capture.h"
@@ -113,11 +113,6 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 int runCapture(const std::string& line) {
-    // A run keeps no best score and no cache of the page's: it starts from none, as the
-    // Linux runner's runs do, and leaves the player's own untouched.
-    mkdir("/capture-profile", 0755);
-    setenv("XDG_DATA_HOME", "/capture-profile", 1);
-    setenv("XDG_CACHE_HOME", "/capture-profile", 1);
     mkdir(kOutputFolder, 0755);
     if (chdir(kOutputFolder) != 0) {
         std::fprintf(stderr, "mimosa-capture: cannot enter %s\n", kOutputFolder);
