@@ -20,6 +20,7 @@ MIMOSA_PACKAGES=(
   # The Windows build: the mingw-w64 cross-compiler, Wine to run its tests (64-bit only) and
   # the Mesa GL drivers its Direct3D draws with inside Xvfb (left out without recommends).
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64 wine libgl1-mesa-dri libglx-mesa0
+  nsis  # makensis, which builds the Windows installer
   # The browser build: emscripten and its optimiser, stb_image for pictures, Chromium and the
   # DevTools client its tests drive it with (Debian's, seen by /usr/bin/python3), and what
   # unpacking FreeType's source package takes (dpkg-dev above, its patches applied by quilt's

@@ -1,6 +1,8 @@
 // Background music and its loading threads.
 #include "engine/audio/Music.h"
 
+#include <system_error>
+
 #include "engine/audio/Wave.h"
 #include "platform/Audio.h"
 
@@ -31,12 +33,18 @@ void Music::play(const std::string& name) {
     previous.reset();
     reapLoaders();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    // The thread gets its own copy of the name: the caller's text may go away at once.
-    std::thread thread([this, ticket, name, done] {
-        load(ticket, name);
-        done->store(true);
-    });
-    loaders.push_back({std::move(thread), std::move(done)});
+    try {
+        // The thread gets its own copy of the name: the caller's text may go away at once.
+        std::thread thread([this, ticket, name, done] {
+            load(ticket, name);
+            done->store(true);
+        });
+        loaders.push_back({std::move(thread), std::move(done)});
+        return;
+    } catch (const std::system_error&) {
+        // No thread to be had (a browser page has none): the track loads here and now.
+    }
+    load(ticket, name);
 }
 
 void Music::load(uint64_t ticket, const std::string& name) {

@@ -14,8 +14,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 namespace {
@@ -187,7 +187,7 @@ void FontCharacterInfo::load(char16_t wanted) {
     std::string error;
     if (!source.open(&error)) {
         std::fprintf(stderr, "FontCharacterInfo: %s\n", error.c_str());
-        reportFatal("FontCharacterInfo", 75, "f");
+        reportFatal(fatal::kNoFont);
     }
     character = wanted;
     textMetrics = source.textMetrics();
