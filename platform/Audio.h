@@ -11,6 +11,10 @@
 
 namespace platform::audio {
 
+namespace detail {
+struct CheckedFormat;
+}
+
 // A WAV file's format record, as the file stores it (18 bytes of fields), and for the
 // extensible form the format its sub-format GUID names.
 struct WaveFormat {
@@ -107,6 +111,10 @@ public:
 
 private:
     explicit SoundBuffer(std::unique_ptr<State> state);
+    // The backend's part of create, given a format that passed the checks every backend
+    // makes (platform/common/Audio.h).
+    static std::unique_ptr<SoundBuffer> make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                             uint32_t sampleBytes, std::string* error);
     std::unique_ptr<State> state_;
 };
 

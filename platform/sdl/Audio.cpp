@@ -364,15 +364,8 @@ BufferCounts bufferCounts() {
     return counts;
 }
 
-std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes,
-                                                 std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::unique_ptr<SoundBuffer>();
-    };
-    detail::CheckedFormat checked;
-    std::string why;
-    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+std::unique_ptr<SoundBuffer> SoundBuffer::make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                               uint32_t sampleBytes, std::string* error) {
     const Source source = sourceFor(checked, format.bitsPerSample);
     const uint32_t wholeBytes = checked.wholeBytes;
 
@@ -382,14 +375,14 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
     if (SDL_BuildAudioCVT(&state->cvt, source.format, static_cast<Uint8>(format.channels),
                           static_cast<int>(format.samplesPerSecond), kFormat, kChannels,
                           kRate) < 0)
-        return fail(std::string("cannot convert ") + std::to_string(format.channels) +
+        return detail::refuse(error, std::string("cannot convert ") + std::to_string(format.channels) +
                     " channels at " + std::to_string(format.samplesPerSecond) +
                     " Hz to the output: " + SDL_GetError());
     // What cvt reads: 24-bit samples take four bytes each once widened.
     const uint64_t cvtBytes = source.widen24 ? uint64_t{wholeBytes} / 3 * 4 : wholeBytes;
     const uint64_t working = cvtBytes * static_cast<uint64_t>(state->cvt.len_mult);
     if (working > kMaxWorkingBytes)
-        return fail("the converted sample would need " + std::to_string(working) + " bytes");
+        return detail::refuse(error, "the converted sample would need " + std::to_string(working) + " bytes");
     state->sampleBytes = wholeBytes;
     state->declaredBytes = sampleBytes;
     const double converted = static_cast<double>(cvtBytes) * state->cvt.len_ratio;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/common/Projection.h"
 #include "platform/sdl/Device.h"
 #include "platform/sdl/Triangles.h"
 #include "platform/sdl/Vertices.h"
@@ -61,13 +62,7 @@ bool Device::Impl::cull(const Device& d, Primitive type, int primitiveCount, dou
     const bool measure = d.texture_ && d.filter_ == Filter::Linear;
     for (int t = 0; t < primitiveCount; ++t) {
         int i0, i1, i2;
-        if (type == Primitive::TriangleList) {
-            i0 = 3 * t, i1 = 3 * t + 1, i2 = 3 * t + 2;
-        } else if (t % 2 == 0) {
-            i0 = t, i1 = t + 1, i2 = t + 2;
-        } else {  // odd strip triangles are wound the other way round
-            i0 = t + 1, i1 = t, i2 = t + 2;
-        }
+        triangleCorners(type, t, &i0, &i1, &i2);
         const SDL_Vertex &va = b.projected[i0], &vb = b.projected[i1], &vc = b.projected[i2];
         // y runs downwards on screen: a positive cross product is a clockwise triangle.
         const float cross = (vb.position.x - va.position.x) * (vc.position.y - va.position.y) -

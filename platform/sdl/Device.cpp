@@ -5,6 +5,7 @@
 
 #include "platform/Gfx.h"
 #include "platform/Platform.h"
+#include "platform/common/Projection.h"
 #include "platform/sdl/Device.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Vertices.h"
@@ -94,20 +95,7 @@ void Device::drawTransformed(Primitive type, const Vertex* vertices, int primiti
     if (changedTransforms_) {
         changedTransforms_ = 0;
         impl.combined = transforms_[0] * transforms_[1] * transforms_[2];
-        const glm::mat4& m = impl.combined;
-        // Clip space to window pixels, folded into the matrix when w does not depend on the
-        // vertex (every orthographic projection).
-        impl.affine = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0;
-        if (impl.affine) {
-            const float w = m[3][3];
-            const float sx = 0.5f * kScreenWidth / w, sy = -0.5f * kScreenHeight / w;
-            for (int c = 0; c < 3; ++c) {
-                impl.screen[0][c] = m[c][0] * sx;
-                impl.screen[1][c] = m[c][1] * sy;
-            }
-            impl.screen[0][3] = m[3][0] * sx + 0.5f * kScreenWidth + kPixelCentre;
-            impl.screen[1][3] = m[3][1] * sy + 0.5f * kScreenHeight + kPixelCentre;
-        }
+        impl.affine = foldToScreen(impl.combined, kPixelCentre, impl.screen);
     }
     if (impl.affine) {
         const float(&s)[2][4] = impl.screen;

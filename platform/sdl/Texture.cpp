@@ -37,12 +37,7 @@ void Texture::update(const uint32_t* texels, int pitch) {
     opaqueWidth_ = opaqueHeight_ = 0;  // not looked at: glyphs and the like are rarely opaque
     impl_->contentWidth = width_;
     impl_->contentHeight = height_;
-    if (pitch == width_)
-        std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
-    else
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
-                        sizeof(uint32_t) * width_);
+    storeTexels(texels, pitch);
     impl_->dropLevels();
 }
 

@@ -23,17 +23,6 @@ inline SDL_Color toSdl(uint32_t argb) {
 // spans at most 512 pixels and 512 texels; 1024 still faulted.
 constexpr float kLargestSoftwareSpan = 512.0f;
 
-// Positions are snapped to 1/256 pixel, as Direct3D hardware snaps to its sub-pixel grid:
-// SDL's software rasteriser floors positions, so 99.99996 (a half-pixel edge after float
-// round-off) would otherwise move a whole column. Adding and taking away 1.5 * 2^23 rounds
-// to the nearest whole number for magnitudes below 2^22, without a library call.
-inline float snap(float v) {
-    const float scaled = v * 256.0f;
-    if (!(std::fabs(scaled) < 4194304.0f)) return v;
-    constexpr float kRound = 12582912.0f;
-    return ((scaled + kRound) - kRound) * (1.0f / 256.0f);
-}
-
 inline bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
            a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&

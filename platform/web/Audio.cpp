@@ -289,17 +289,11 @@ BufferCounts bufferCounts() {
     return counts;
 }
 
-std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::unique_ptr<SoundBuffer>();
-    };
-    detail::CheckedFormat checked;
-    std::string why;
-    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+std::unique_ptr<SoundBuffer> SoundBuffer::make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                               uint32_t sampleBytes, std::string* error) {
     // Web Audio's buffers take 3,000 to 768,000 frames a second.
     if (format.samplesPerSecond < 3000 || format.samplesPerSecond > 768000)
-        return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable (3000 to 768000 Hz)");
+        return detail::refuse(error, "sample rate " + std::to_string(format.samplesPerSecond) + " is not usable (3000 to 768000 Hz)");
     const uint16_t tag = checked.tag;
     const uint32_t frameBytes = checked.frameBytes, wholeBytes = checked.wholeBytes;
 
