@@ -24,6 +24,7 @@ float FrameTimer::tick(platform::Clock& clock) {
     for (int i = 9; i > 0; --i) durations_[i] = durations_[i - 1];
     const uint32_t now = clock.now();
     int32_t duration = static_cast<int32_t>(now - lastFrameStart_);
+    lastDuration_ = duration;
     if (duration >= 60) duration = 16;
     durations_[0] = duration;
     lastFrameStart_ = clock.now();
@@ -64,7 +65,8 @@ int FrameTimer::wholeFramesPerSecond() const {
 }
 
 int runApplication(const RunOptions& options) {
-    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds}))
+    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds,
+                      options.input}))
         return 1;
 
     platform::RealClock realClock;
@@ -73,6 +75,7 @@ int runApplication(const RunOptions& options) {
     FrameHooks& hooks = options.hooks ? *options.hooks : noHooks;
     FrameTimer timer;
     FramePacer pacer;
+    int lastFrame = 0;
     for (int frame = 1;; ++frame) {
         hooks.beforeFrame(frame);
         clock.waitUntil(pacer.deadline(clock.now()));
@@ -80,6 +83,7 @@ int runApplication(const RunOptions& options) {
         // frame; a close request still ends the loop before the frame runs.
         if (platform::pumpEvents()) break;
         engineContext->deltaTime = timer.tick(clock);
+        hooks.timed(frame, timer.lastDuration());
         const TextStyle rateStyle{true, 200, 0};
         debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d",
                              timer.wholeFramesPerSecond());
@@ -95,8 +99,10 @@ int runApplication(const RunOptions& options) {
         engineContext->tick();
         renderFrame();
         hooks.afterFrame(frame);
+        lastFrame = frame;
         if (hooks.stopAfter(frame)) break;
     }
+    hooks.afterLoop(lastFrame);
 
     closeRuntime();
     return 0;

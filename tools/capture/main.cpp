@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Replay.h"
 #include "app/Shell.h"
 #include "engine/scene/Inspector.h"
 #include "engine/shell/DataFolder.h"
@@ -41,7 +43,7 @@ constexpr int kMaxFrames = 100000;
 
 const char kUsage[] =
     "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR] [--profile DIR]\n"
-    "                      [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
+    "                      [--replay FILE] [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
     "       mimosa-capture --help";
 
 // Controller inputs by name, played on a virtual controller attached before start-up:
@@ -105,6 +107,9 @@ void printHelp() {
         "                      profile of its own, removed at the end, so the same arguments\n"
         "                      give the same dumps and the user's own files are never read\n"
         "                      or written\n"
+        "  --replay FILE       play a replay mimosa-rush --record wrote: its seed, frame times\n"
+        "                      and input, frame for frame; the run is as long as the replay\n"
+        "                      unless --frames asks for fewer; no --seed, --frame-ms, --press\n"
         "  --press F:KEY       KEY goes down before frame F's input and up before F+1's\n"
         "  --shot F:FILE.png   the picture of frame F as a PNG\n"
         "  --dump F:FILE.json  the engine's state after frame F as JSON\n"
@@ -131,6 +136,8 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string data;
     std::string profile;
+    std::string replay;  // played back instead of --press, --seed and --frame-ms
+    bool framesGiven = false, frameMsGiven = false;
     std::multimap<int, std::string> presses, shots, dumps;
 };
 
@@ -175,8 +182,8 @@ void refuseBeyondTheRun(const char* option, const std::multimap<int, std::string
 }
 
 Options parse(int argc, char** argv) {
-    static const char* const kValueOptions[] = {"--frames", "--frame-ms", "--seed", "--data",
-                                                "--profile", "--press",   "--shot", "--dump"};
+    static const char* const kValueOptions[] = {"--frames", "--frame-ms", "--seed", "--data", "--profile",
+                                                "--replay", "--press",    "--shot", "--dump"};
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -194,9 +201,11 @@ Options parse(int argc, char** argv) {
             if (!parseNumber(value, 1, kMaxFrames, &n))
                 usageError("--frames expects 1 to " + std::to_string(kMaxFrames) + ", got \"" + value + "\"");
             o.frames = static_cast<int>(n);
+            o.framesGiven = true;
         } else if (option == "--frame-ms") {
             if (!parseNumber(value, 1, 1000, &n)) usageError("--frame-ms expects 1 to 1000, got \"" + value + "\"");
             o.frameMs = static_cast<uint32_t>(n);
+            o.frameMsGiven = true;
         } else if (option == "--seed") {
             if (!parseNumber(value, 0, UINT32_MAX, &n))
                 usageError("--seed expects 0 to 4294967295, got \"" + value + "\"");
@@ -205,6 +214,8 @@ Options parse(int argc, char** argv) {
             o.data = value;
         } else if (option == "--profile") {
             o.profile = value;
+        } else if (option == "--replay") {
+            o.replay = value;
         } else if (option == "--press") {
             auto press = parseFrameArgument(option, value);
             if (!pressableFor(press.second))
@@ -217,10 +228,34 @@ Options parse(int argc, char** argv) {
             o.dumps.insert(parseFrameArgument(option, value));
         }
     }
-    refuseBeyondTheRun("--press", o.presses, o.frames);
+    if (!o.replay.empty() && (o.seed || o.frameMsGiven || !o.presses.empty()))
+        usageError("--replay plays the recorded seed, frame times and keys: it takes no --seed, --frame-ms or --press");
+    if (o.replay.empty()) {
+        refuseBeyondTheRun("--press", o.presses, o.frames);
+        refuseBeyondTheRun("--shot", o.shots, o.frames);
+        refuseBeyondTheRun("--dump", o.dumps, o.frames);
+    }
+    return o;
+}
+
+// The replay named by --replay, or a clear word and exit status 2. Its length sets the run's
+// unless --frames asks for fewer.
+brindle::Replay loadReplay(Options& o) {
+    std::string bytes, error;
+    // A replay line is a few dozen bytes; the longest replay's frames with room to spare.
+    constexpr size_t kMostBytes = 64u << 20;
+    if (platform::files::readSmallFile(o.replay, kMostBytes, &bytes, &error) != platform::files::SmallFile::Read)
+        refuse("cannot play the replay " + o.replay + ": " + error);
+    brindle::Replay replay;
+    if (!brindle::parseReplay(bytes, &replay, &error)) refuse("cannot play the replay " + o.replay + ": " + error);
+    const int recorded = static_cast<int>(replay.frames.size());
+    if (o.framesGiven && o.frames > recorded)
+        refuse("--frames " + std::to_string(o.frames) + " is more than the replay's " + std::to_string(recorded) +
+               " frames");
+    if (!o.framesGiven) o.frames = recorded;
     refuseBeyondTheRun("--shot", o.shots, o.frames);
     refuseBeyondTheRun("--dump", o.dumps, o.frames);
-    return o;
+    return replay;
 }
 
 // Screenshots are encoded on worker threads while the game runs on: a frame's PNG takes
@@ -301,11 +336,13 @@ private:
 
 class CaptureHooks final : public brindle::FrameHooks {
 public:
-    CaptureHooks(const Options& options, platform::SimulatedClock& clock)
-        : options_(options), clock_(clock) {}
+    // With a replay its player moves the clock; otherwise the simulated clock moves by --frame-ms.
+    CaptureHooks(const Options& options, platform::SimulatedClock& clock, brindle::ReplayPlayer* replay)
+        : options_(options), clock_(clock), replay_(replay) {}
 
     void beforeFrame(int frame) override {
-        clock_.advance(options_.frameMs);
+        if (replay_) replay_->beforeFrame(frame);
+        else clock_.advance(options_.frameMs);
         const bool shot = options_.shots.count(frame) > 0;
         brindle::device->setCapture(shot);
         brindle::device->setRasterizing(shot);  // the frames nobody keeps skip the rasteriser
@@ -363,6 +400,7 @@ private:
 
     const Options& options_;
     platform::SimulatedClock& clock_;
+    brindle::ReplayPlayer* replay_;
     bool failed_ = false;
     bool quit_ = false;
     ShotWriter shots_{2};
@@ -434,6 +472,8 @@ void makeAbsolute(std::multimap<int, std::string>& files) {
 
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
+    std::unique_ptr<brindle::ReplayPlayer> replay;
+    if (!options.replay.empty()) replay = std::make_unique<brindle::ReplayPlayer>(loadReplay(options));
     makeAbsolute(options.shots);
     makeAbsolute(options.dumps);
     std::string error;
@@ -454,12 +494,13 @@ int main(int argc, char** argv) {
         }
 
     platform::SimulatedClock clock;
-    CaptureHooks hooks(options, clock);
+    CaptureHooks hooks(options, clock, replay.get());
     brindle::RunOptions run;
     run.headless = true;
-    run.clock = &clock;
+    run.clock = replay ? static_cast<platform::Clock*>(replay.get()) : &clock;
     run.hooks = &hooks;
-    run.seed = options.seed;
+    run.seed = replay ? std::optional<uint32_t>(replay->replay().seed) : options.seed;
+    run.input = replay.get();
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
     const int status = brindle::runApplication(run);
