@@ -83,6 +83,13 @@ buttons_shown() {
   seen="the second button's place at ${c:-?}, the room there $room"
   [ -n "$c" ] && [ "$(distance "$c" "$room")" -gt 40 ]
 }
+# The chosen button is lit mimosa yellow: the second one once Down has been read.
+second_lit() {
+  local c
+  c=$(look "$(button)") || return 1
+  seen="the second button's place at ${c:-?}"
+  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] > 200 && x[2] > 170 && x[3] < 150) }'
+}
 gallery_shown() {
   local c
   c=$(look "$(sky)") || return 1
@@ -103,7 +110,9 @@ title_sky=$(look "$(sky)")
 room=$(look "$(button)")
 xdotool key space
 wait_for "the title's buttons" buttons_shown
-xdotool key Down space
+xdotool key Down
+wait_for "the gallery button chosen" second_lit
+xdotool key space
 wait_for "the gallery" gallery_shown
 # A player's quick presses: a twelfth of a second apart, across the frames' phases.
 for _ in $(seq "$rights"); do xdotool key --delay 83 Right; done
