@@ -76,9 +76,11 @@ char* mapSpan(std::size_t span) {
 // The mapping a block of bytes takes, its header included; zero when no mapping can hold it.
 std::size_t spanFor(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) - kHeader - kStep) return 0;
+    // In steps of a quarter megabyte: the whole huge pages of a large block are huge pages,
+    // and its tail is small ones. Rounded up to a whole huge page, a picture of a power-of-two
+    // size (whose header tips it over) would take half as much again.
     const std::size_t need = bytes + kHeader;
-    const std::size_t step = need >= kStep ? kStep : kFine;
-    return (need + step - 1) / step * step;
+    return (need + kFine - 1) / kFine * kFine;
 }
 
 // Keeps a block that nobody holds, for take() to hand out again; false when the cache is full.
@@ -97,11 +99,11 @@ void* take(std::size_t bytes, bool zeroed) {
     char* start = nullptr;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
-        // The smallest kept block that fits without wasting more than its own size.
+        // The smallest kept block that fits without wasting more than a quarter of it.
         auto best = b.kept.end();
         for (auto it = b.kept.begin(); it != b.kept.end(); ++it) {
             const std::size_t s = spanOf(*it);
-            if (s >= span && s <= 2 * span && (best == b.kept.end() || s < spanOf(*best))) best = it;
+            if (s >= span && s <= span + span / 4 && (best == b.kept.end() || s < spanOf(*best))) best = it;
         }
         if (best != b.kept.end()) {
             start = *best;
