@@ -56,11 +56,8 @@ void ScheduleEntry::stop() {
 
 Scheduler::~Scheduler() {
     // Every retired entry is still in entries or toAdd, so each is stopped exactly once.
-    for (std::list<ScheduleEntry*>* list : {&entries, &toAdd}) {
-        for (ScheduleEntry* entry : *list) {
-            entry->stop();
-            delete entry;
-        }
+    for (std::list<std::unique_ptr<ScheduleEntry>>* list : {&entries, &toAdd}) {
+        for (const auto& entry : *list) entry->stop();
         list->clear();
     }
     toRemove.clear();
@@ -69,23 +66,24 @@ Scheduler::~Scheduler() {
 void Scheduler::update() {
     entries.splice(entries.end(), toAdd);
     const float deltaTime = engineContext->deltaTime;
-    for (ScheduleEntry* entry : entries)
+    for (const auto& entry : entries)
         if (!entry->stopped) entry->update(deltaTime);
     for (ScheduleEntry* entry : toRemove) {
-        entries.remove(entry);
+        entry->stop();
+        const auto isEntry = [entry](const std::unique_ptr<ScheduleEntry>& e) { return e.get() == entry; };
+        entries.remove_if(isEntry);
         // Made and retired within this update's callbacks: never adopted, and must not be
         // adopted next frame once it is destroyed.
-        toAdd.remove(entry);
-        entry->stop();
-        delete entry;
+        toAdd.remove_if(isEntry);
     }
     toRemove.clear();
 }
 
 void scheduleCallBack(ScheduleEntry*& entry, CallBack* callBack, float delay, float interval) {
     if (!entry) {
-        entry = new ScheduleEntry();
-        engineContext->scheduler->toAdd.push_back(entry);
+        auto made = std::make_unique<ScheduleEntry>();
+        entry = made.get();
+        engineContext->scheduler->toAdd.push_back(std::move(made));
     }
     entry->add(callBack, delay);
     callBack->interval = interval;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 
 #include "engine/core/Ref.h"
 
@@ -43,15 +44,14 @@ public:
     template <class T>
     static CallBack* create(T* object, void (T::*member)()) {
         CallBack* callBack = makeRegistered<CallBack>();
-        callBack->call = new MenbaPointer<T>(member, object);
+        callBack->call = std::make_unique<MenbaPointer<T>>(member, object);
         object->retain();
         return callBack;
     }
-    ~CallBack() override { delete call; }
 
     float interval = 0.016666668f;  // seconds; overwritten by schedule
     float elapsed = 0.0f;
-    callChild* call = nullptr;  // owned
+    std::unique_ptr<callChild> call;
 };
 
 // One per scheduling owner; owned by the Scheduler once handed to it.
@@ -83,9 +83,9 @@ public:
     // Adopt, update, remove.
     void update();
 
-    std::list<ScheduleEntry*> entries;
-    std::list<ScheduleEntry*> toRemove;
-    std::list<ScheduleEntry*> toAdd;
+    std::list<std::unique_ptr<ScheduleEntry>> entries;
+    std::list<ScheduleEntry*> toRemove;  // entries of the two lists, not owned again
+    std::list<std::unique_ptr<ScheduleEntry>> toAdd;
 };
 
 // The schedule operation shared by Node and Component: makes the owner's entry on first use.

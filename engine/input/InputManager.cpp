@@ -197,17 +197,4 @@ void InputManager::handleWindowKeys() {
     if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
 }
 
-void createInputManager(platform::Window* window) {
-    if (inputManager) return;
-    inputManager = new InputManager();
-    inputManager->initialise(window);
-}
-
-void destroyInputManager() {
-    if (!inputManager) return;
-    inputManager->shutdown();
-    delete inputManager;
-    inputManager = nullptr;
-}
-
 }  // namespace brindle

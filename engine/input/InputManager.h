@@ -93,12 +93,8 @@ public:
     GamepadKeys gamepadKeys;
 };
 
-// The one input manager; null until createInputManager.
+// The way to the runtime's input manager (createInputManager, engine/shell/Runtime.h); not
+// owned here, null while there is none.
 extern InputManager* inputManager;
-
-// Creates and initialises the input manager unless one exists.
-void createInputManager(platform::Window* window);
-// Shuts it down, deletes it and clears the pointer.
-void destroyInputManager();
 
 }  // namespace brindle

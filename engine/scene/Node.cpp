@@ -20,11 +20,12 @@ Node* Node::create() {
     return node;
 }
 
-Node::~Node() { delete batch; }
+Node::Node() = default;
+Node::~Node() = default;
 
 void Node::createBatch() {
     if (batch) return;
-    batch = new PoligonBufferArray2D();
+    batch = std::make_unique<PoligonBufferArray2D>();
     quad = batch->allocQuad();
 }
 

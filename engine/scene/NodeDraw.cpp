@@ -54,7 +54,7 @@ void Node::draw(const WorldState& p, uint32_t flags) {
     }
     if (!visible) return;
     if (batch) {
-        device->setTexture(texture ? texture->deviceTexture : nullptr);
+        device->setTexture(texture ? texture->deviceTexture.get() : nullptr);
         batch->draw();
     }
     drawChildren(flags);

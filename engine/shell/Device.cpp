@@ -32,20 +32,11 @@ void showDeviceError(const std::string& reason) {
                              ("Create Device Error" + (reason.empty() ? "" : "\n\n" + reason)).c_str());
 }
 
-int createDevice(platform::Window& window, bool softwareOnly) {
+std::unique_ptr<platform::gfx::Device> createDevice(platform::Window& window, bool softwareOnly) {
     std::string error;
     auto created = platform::gfx::Device::create(window, {softwareOnly}, &error);
-    if (!created) {
-        showDeviceError(error);
-        return -1;
-    }
-    device = created.release();
-    return 0;
-}
-
-void releaseDevice() {
-    delete device;
-    device = nullptr;
+    if (!created) showDeviceError(error);
+    return created;
 }
 
 void drawFrame() {
@@ -54,7 +45,7 @@ void drawFrame() {
     device->beginScene();
     // The default sheet is the baseline binding of every frame; nodes rebind as they need.
     const Texture* sheet = engineContext ? engineContext->textureRegistry->defaultSheet() : nullptr;
-    device->setTexture(sheet ? sheet->deviceTexture : nullptr);
+    device->setTexture(sheet ? sheet->deviceTexture.get() : nullptr);
     if (engineContext && engineContext->currentScene) engineContext->currentScene->drawTree();
     debugTextDraw();
     device->endScene();

@@ -2,17 +2,21 @@
 // call. The device lives from initRuntime to closeRuntime (engine/shell/Runtime.h).
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/Gfx.h"
 #include "platform/Platform.h"
 
 namespace brindle {
 
-// Null until createDevice; owned by this module and deleted by releaseDevice.
+// The way every drawing part reaches the runtime's device; not owned here, null outside
+// initRuntime .. closeRuntime.
 extern platform::gfx::Device* device;
 
-// 0 on success; -1 when no renderer could be made ("Create Device Error" already shown).
-int createDevice(platform::Window& window, bool softwareOnly);
-void releaseDevice();
+// The device for window, or null when no renderer could be made ("Create Device Error"
+// already shown). The caller (the runtime) owns it and points device at it.
+std::unique_ptr<platform::gfx::Device> createDevice(platform::Window& window, bool softwareOnly);
 // Clears, binds the default sheet, draws the current scene and the debug text, presents.
 // Does nothing without a device.
 void renderFrame();

@@ -63,7 +63,7 @@ TEST(Runtime, StartUpBringsUpEveryServiceAndShutDownTakesAllOfThemDown) {
         brindle::Scene* scene = std::exchange(brindle::engineContext->currentScene, nullptr);
         brindle::renderFrame();
         brindle::engineContext->currentScene = scene;
-        EXPECT_EQ(brindle::device->texture(), sheet->deviceTexture);
+        EXPECT_EQ(brindle::device->texture(), sheet->deviceTexture.get());
         EXPECT_TRUE(brindle::debugTextPrint(0, 0, 0xFFFFFFFF, "up"));
 
         brindle::closeRuntime();
