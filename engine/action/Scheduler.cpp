@@ -6,15 +6,16 @@
 
 namespace brindle {
 
-void ScheduleEntry::add(CallBack* callBack, float delay) {
+void ScheduleEntry::add(CallBack* callBack, float delay, uint32_t update) {
     callBack->retain();
+    callBack->lastUpdate = update;
     if (delay == 0.0f)
         callBacks.push_back(callBack);
     else
         delayed.push_back({delay, 0.0f, callBack});
 }
 
-void ScheduleEntry::update(float deltaTime) {
+void ScheduleEntry::update(float deltaTime, Scheduler& scheduler) {
     // The caller checks stopped once, before the first callback: an entry retired by one of
     // its own callbacks still runs the rest of this frame's (their objects stay bound until
     // the removal pass), and is never updated again.
@@ -22,7 +23,10 @@ void ScheduleEntry::update(float deltaTime) {
     for (CallBack* callBack : callBacks) {
         callBack->elapsed += deltaTime;
         if (callBack->elapsed >= callBack->interval) {
+            scheduler.running = callBack;
             callBack->call->invoke();
+            scheduler.running = nullptr;
+            callBack->lastUpdate = scheduler.updates;
             callBack->elapsed -= callBack->interval;
             if (callBack->elapsed >= callBack->interval) callBack->elapsed = callBack->interval;
         }
@@ -32,6 +36,8 @@ void ScheduleEntry::update(float deltaTime) {
     for (auto it = delayed.begin(); it != delayed.end();) {
         it->elapsed += deltaTime;
         if (it->elapsed >= it->delay) {
+            // What happened while it waited is not news to it.
+            it->callBack->lastUpdate = scheduler.updates;
             callBacks.push_back(it->callBack);
             it = delayed.erase(it);
         } else {
@@ -64,10 +70,11 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::update() {
+    ++updates;
     entries.splice(entries.end(), toAdd);
     const float deltaTime = engineContext->deltaTime;
     for (const auto& entry : entries)
-        if (!entry->stopped) entry->update(deltaTime);
+        if (!entry->stopped) entry->update(deltaTime, *this);
     for (ScheduleEntry* entry : toRemove) {
         entry->stop();
         const auto isEntry = [entry](const std::unique_ptr<ScheduleEntry>& e) { return e.get() == entry; };
@@ -85,7 +92,7 @@ void scheduleCallBack(ScheduleEntry*& entry, CallBack* callBack, float delay, fl
         entry = made.get();
         engineContext->scheduler->toAdd.push_back(std::move(made));
     }
-    entry->add(callBack, delay);
+    entry->add(callBack, delay, engineContext->scheduler->updates);
     callBack->interval = interval;
 }
 

@@ -3,6 +3,7 @@
 // entry is stopped. Entries are adopted, updated and removed at fixed points of update().
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 
@@ -52,7 +53,14 @@ public:
     float interval = 0.016666668f;  // seconds; overwritten by schedule
     float elapsed = 0.0f;
     std::unique_ptr<callChild> call;
+    // The Scheduler update in which it last ran, or in which it was scheduled (or its delay
+    // ran out) if it has not run since: what happened after that is news to it. Key presses
+    // are read through this (InputManager::keyPressed), so that a press made in a frame
+    // whose update was skipped reaches the next update instead of being lost.
+    uint32_t lastUpdate = 0;
 };
+
+class Scheduler;
 
 // One per scheduling owner; owned by the Scheduler once handed to it.
 class ScheduleEntry {
@@ -63,8 +71,9 @@ public:
         CallBack* callBack;  // retained
     };
 
-    void add(CallBack* callBack, float delay);  // retains callBack
-    void update(float deltaTime);
+    // Retains callBack; update is the Scheduler's update count at the time (its lastUpdate).
+    void add(CallBack* callBack, float delay, uint32_t update);
+    void update(float deltaTime, Scheduler& scheduler);
     // Unbinds and releases every callback; the entry is never updated again.
     void stop();
 
@@ -82,6 +91,11 @@ public:
 
     // Adopt, update, remove.
     void update();
+
+    // The updates begun so far: the number of the one running, or of the last one between them.
+    uint32_t updates = 0;
+    // The callback being invoked, or null outside the callbacks.
+    CallBack* running = nullptr;
 
     std::list<std::unique_ptr<ScheduleEntry>> entries;
     std::list<ScheduleEntry*> toRemove;  // entries of the two lists, not owned again

@@ -26,6 +26,10 @@ public:
     bool device = false;  // the keyboard queue could be opened
     uint8_t keyDown[256] = {};     // 1 while held, as of the last event read
     uint8_t keyPressed[256] = {};  // 1 if a key-down event was read in this frame's update
+    uint32_t pressedFor[256] = {};  // the Scheduler update that first follows the last press; 0: none
+    // Return went down in this frame's update while an Alt key was held: a quick Alt+Enter
+    // lets go of Alt within the frame, so the held state after the update cannot tell.
+    bool altReturnPressed = false;
 };
 
 class Mouse {
@@ -57,6 +61,8 @@ public:
     uint8_t buttonDown[4] = {};
     uint8_t upPressed = 0, downPressed = 0, leftPressed = 0, rightPressed = 0;
     uint8_t buttonPressed[4] = {};
+    // As Keyboard::pressedFor: buttons 0 to 3, then up, down, left, right.
+    uint32_t pressedFor[8] = {};
 
 private:
     void clearHeld();
@@ -79,8 +85,13 @@ public:
     void shutdown();
 
     // Whether the key went down in this frame's update, on the keyboard or through the
-    // controller input bound to it (gamepadKeys).
+    // controller input bound to it (gamepadKeys). Asked from a scheduled callback, also
+    // whether it went down in a frame since that callback last ran: a node updated at 60 Hz
+    // skips a frame now and then when frames are shorter, and a press made in that frame
+    // must reach its next update, not vanish with the frame.
     bool keyPressed(uint8_t code) const;
+    // Whether the key went down in a frame whose Scheduler update came after update `since`.
+    bool pressedAfter(uint8_t code, uint32_t since) const;
     // The keys that belong to the window, not the game, read after the frame's input update:
     // F11 or Alt+Enter toggle fullscreen, F3 shows or hides the debug overlay.
     void handleWindowKeys();

@@ -273,3 +273,23 @@ TEST_F(InputTest, F3TogglesTheOverlayAndF11AndAltEnterToggleFullscreen) {
     inputManager->handleWindowKeys();
     EXPECT_FALSE(mainWindow->fullscreen());
 }
+
+TEST_F(InputTest, AltEnterCountsWhenAltWasHeldAsReturnWentDownEvenIfLetGoWithinTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, bool>> events;  // before the frame's update
+        bool altReturn;
+    } cases[] = {
+        {"tapped within one frame", {{"left alt", true}, {"return", true}, {"return", false}, {"left alt", false}}, true},
+        {"right alt", {{"right alt", true}, {"return", true}, {"right alt", false}, {"return", false}}, true},
+        {"return alone", {{"return", true}, {"return", false}}, false},
+        {"alt let go before return", {{"left alt", true}, {"left alt", false}, {"return", true}, {"return", false}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, down] : c.events) key(name, down);
+        frame();
+        EXPECT_EQ(keyboard().altReturnPressed, c.altReturn) << c.what;
+        frame();
+        EXPECT_FALSE(keyboard().altReturnPressed) << c.what << ", the next frame";
+    }
+}
