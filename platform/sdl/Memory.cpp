@@ -31,6 +31,8 @@
 namespace platform::memory {
 namespace {
 
+constexpr std::size_t kLibraryMmapThreshold = std::size_t{256} << 10;
+
 #if MIMOSA_LARGE_BLOCKS_MAPPED
 
 constexpr std::size_t kLarge = std::size_t{256} << 10;  // from here on, a block of its own
@@ -229,6 +231,20 @@ void prepareLarge(std::size_t bytes) noexcept {
 }
 
 void routeLibraryAllocations() {
+#if defined(__GLIBC__)
+    static std::once_flag tuned;
+    std::call_once(tuned, [] {
+        // Set before the first thread: every thread that allocates (the picture decoders,
+        // the music loader, the screenshot writers) would otherwise get an arena of its own,
+        // which keeps what it freed; two arenas hold a 3,000-frame game with screenshots to
+        // some 95 MB where a dozen took 110. Blocks from a quarter megabyte on are mapped on
+        // their own and unmapped when freed, and a heap hands back what it frees past 1 MiB,
+        // instead of the thresholds growing with every large block freed.
+        mallopt(M_ARENA_MAX, 2);
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLibraryMmapThreshold));
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    });
+#endif
 #if MIMOSA_LARGE_BLOCKS_MAPPED
     static std::once_flag once;
     std::call_once(once, [] { SDL_SetMemoryFunctions(libraryMalloc, libraryCalloc, libraryRealloc, libraryFree); });
