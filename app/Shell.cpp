@@ -84,14 +84,9 @@ int runApplication(const RunOptions& options) {
         debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d",
                              timer.wholeFramesPerSecond());
         hooks.beforeInput(frame);
-        if (inputManager) {
-            // A key that went down in a frame whose updates were skipped still reaches the
-            // next update (InputManager::keyPressed).
-            inputManager->keyboard.update();
-            inputManager->mouse.update();
-            inputManager->gamepad.update();
-            inputManager->handleWindowKeys();
-        }
+        // A key that went down in a frame whose updates were skipped still reaches the next
+        // update (InputManager::keyPressed).
+        readFrameInput();
         engineContext->tick();
         renderFrame();
         hooks.afterFrame(frame);

@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Inspector.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/Assets.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"

@@ -7,7 +7,7 @@
 #include "engine/action/Scheduler.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Transform.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 

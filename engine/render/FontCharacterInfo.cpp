@@ -14,8 +14,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 

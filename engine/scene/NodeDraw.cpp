@@ -7,7 +7,7 @@
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace brindle {
 namespace {

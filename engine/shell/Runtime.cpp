@@ -12,9 +12,9 @@
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 #include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "platform/Audio.h"
 #include "platform/Gfx.h"
 

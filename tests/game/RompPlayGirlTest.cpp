@@ -1,5 +1,5 @@
 // Runner girls and enemies: the angry charge, the catch, and the fatal unknown question.
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/PlayFixture.h"
 #include "game/RompEnemy.h"
 #include "game/RompGattingGirlGage.h"

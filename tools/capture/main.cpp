@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/Shell.h"
-#include "engine/scene/Inspector.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/shell/EngineDump.h"
+#include "engine/core/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"

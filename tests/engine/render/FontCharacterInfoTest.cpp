@@ -14,7 +14,7 @@
 
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/PoligonBufferArray2D.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "platform/Font.h"
 #include "support/FakeGlyphs.h"
 #include "support/Process.h"

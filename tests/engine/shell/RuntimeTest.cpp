@@ -15,7 +15,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/Texture.h"
 #include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "engine/shell/Runtime.h"
 #include "platform/Audio.h"
 #include "support/Support.h"
