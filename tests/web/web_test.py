@@ -233,15 +233,15 @@ def case_play(args):
         time.sleep(0.3)
         browser.key("space")
         browser.wait_for("JSON.parse(Module.mimosaInspect()).scene === 'RompPlayScene'", 20, "the game to start")
-        # A whole game: lane switches and strikes until the third heart is lost or every
-        # character has run.
+        # A whole game: strikes until the third heart is lost or every character has run.
+        # (Z, not Space: a Space that lands on the result screen between two looks at the
+        # scene would take the game back to the title.)
         deadline = time.monotonic() + 240
-        keys = ["z", "space", "z", "z"]
         i = 0
         while inspect(browser)["scene"] == "RompPlayScene":
             if time.monotonic() > deadline:
                 fail("the game did not reach its result within 240 s")
-            browser.key(keys[i % len(keys)])
+            browser.key("z")
             i += 1
             time.sleep(0.25)
         scene = inspect(browser)["scene"]
@@ -353,8 +353,8 @@ def case_nowebgl(args):
     # Without WebGL at all (as on a browser or machine that refuses it) the page says so plainly.
     with Server(args.site) as server, Browser(extra_args=["--disable-3d-apis"]) as browser:
         browser.navigate(server.url)
-        text = browser.wait_for("!document.getElementById('dialog').hidden && "
-                                "document.getElementById('dialog').innerText", 30, "the page's message")
+        text = browser.wait_for("(d => d && !d.hidden && d.innerText)(document.getElementById('dialog'))", 30,
+                                "the page's message")
         if "WebGL 2" not in text:
             fail("the message does not name WebGL 2: %r" % text)
         if browser.evaluate("!!window.Module"):
