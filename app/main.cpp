@@ -10,8 +10,8 @@
 
 #include "app/Replay.h"
 #include "app/Shell.h"
-#include "engine/scene/Inspector.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
+#include "engine/shell/EngineDump.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"

@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Inspector.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/Assets.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"
@@ -41,7 +41,7 @@ void RompEnemy::receive(const std::string& message) {
 bool RompEnemy::query(const std::string& question) {
     if (question == "isenemy") return true;
     if (question == "isline1") return isLine1;
-    reportFatal("RompEnemy", 61, "error");
+    reportFatal(fatal::kEnemyQuestion);
 }
 
 void RompEnemy::inspect(nlohmann::ordered_json& out) const {

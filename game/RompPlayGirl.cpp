@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Inspector.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/Assets.h"
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayer.h"
@@ -47,7 +47,7 @@ void RompPlayGirl::receive(const std::string& message) {
 bool RompPlayGirl::query(const std::string& question) {
     if (question == "isenemy") return false;
     if (question == "isline1") return isLine1;
-    reportFatal("RompPlayGirl", 63, "error");
+    reportFatal(fatal::kGirlQuestion);
 }
 
 void RompPlayGirl::inspect(nlohmann::ordered_json& out) const {

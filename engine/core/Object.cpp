@@ -7,7 +7,7 @@
 #include "engine/action/Scheduler.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Transform.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 
@@ -22,7 +22,7 @@ void Object::addComponent(Component* component) {
 
 void Object::removeComponent(Component* component) {
     auto it = std::find(components.begin(), components.end(), component);
-    if (it == components.end()) reportFatal("Object", 79, "削除指定されたComponentは存在しません");
+    if (it == components.end()) reportFatal(fatal::kNoSuchComponent);
     component->release();
     components.erase(it);
 }

@@ -8,7 +8,6 @@
 
 #include "engine/action/Scheduler.h"
 #include "engine/core/EngineContext.h"
-#include "engine/render/DebugText.h"
 #include "platform/Platform.h"
 
 namespace brindle {
@@ -18,7 +17,6 @@ namespace pin = platform::input;
 InputManager* inputManager = nullptr;
 
 namespace {
-constexpr uint32_t kMouseTextColor = 0xFFFF0000;  // opaque red
 
 bool isDown(uint32_t data) { return (data & pin::kDownBit) != 0; }
 
@@ -97,7 +95,6 @@ void Mouse::update() {
     y = newY;
     deltaX = x - previousX;
     deltaY = y - previousY;
-    debugTextPrint(10, 10, kMouseTextColor, "mouse(%d, %d)", x, y);
     if (!device) return;
     pin::Event event;
     while (source().read(pin::Device::Mouse, &event)) {
@@ -240,7 +237,6 @@ void InputManager::handleWindowKeys() {
         if (!window->setFullscreen(on, &error))
             std::fprintf(stderr, "window: cannot %s fullscreen: %s\n", on ? "enter" : "leave", error.c_str());
     }
-    if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
 }
 
 }  // namespace brindle

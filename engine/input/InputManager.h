@@ -46,7 +46,7 @@ public:
 class Mouse {
 public:
     bool setUp(platform::Window* window);
-    // Follows the cursor, queues the "mouse(x, y)" debug line, then reads button events.
+    // Follows the cursor, then reads button events.
     void update();
     void shutdown();
 
@@ -103,8 +103,8 @@ public:
     bool keyPressed(uint8_t code) const;
     // Whether the key went down in a frame whose Scheduler update came after update `since`.
     bool pressedAfter(uint8_t code, uint32_t since) const;
-    // The keys that belong to the window, not the game, read after the frame's input update:
-    // F11 or Alt+Enter toggle fullscreen, F3 shows or hides the debug overlay.
+    // The window's own keys, read after the frame's input update: F11 or Alt+Enter toggle
+    // fullscreen. (F3, the debug text's, is the frame's: readFrameInput.)
     void handleWindowKeys();
 
     platform::Window* window = nullptr;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace brindle {
 

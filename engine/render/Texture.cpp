@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/EngineContext.h"
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 #include "platform/Gfx.h"
 
 namespace brindle {

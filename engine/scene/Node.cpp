@@ -10,7 +10,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 
@@ -49,7 +49,7 @@ void Node::initTextured(const std::string& textureName) {
     transformDirty = true;
 }
 
-void Node::update() { reportFatal("Node", 186, "何もない更新です。"); }
+void Node::update() { reportFatal(fatal::kEmptyUpdate); }
 
 void Node::cleanup() {
     if (parent) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/EngineContext.h"
+#include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
@@ -13,11 +14,20 @@
 
 namespace brindle {
 
-platform::gfx::Device* device = nullptr;
-
 namespace {
 constexpr uint32_t kClearColor = 0xFF000000;
+constexpr uint32_t kMouseTextColor = 0xFFFF0000;  // opaque red
 }  // namespace
+
+void readFrameInput() {
+    if (!inputManager) return;
+    inputManager->keyboard.update();
+    inputManager->mouse.update();
+    debugTextPrint(10, 10, kMouseTextColor, "mouse(%d, %d)", inputManager->mouse.x, inputManager->mouse.y);
+    inputManager->gamepad.update();
+    inputManager->handleWindowKeys();
+    if (inputManager->keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
+}
 
 void settleBackgroundWork() {
     closePlatformFont();

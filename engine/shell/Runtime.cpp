@@ -12,9 +12,9 @@
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 #include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "platform/Audio.h"
 #include "platform/Gfx.h"
 
@@ -120,7 +120,7 @@ bool initRuntime(const RuntimeDesc& desc) {
     if (!sheetError.empty()) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
         settleBackgroundWork();  // before the box
-        reportFatal("main", 77, "エラー",
+        reportFatal(fatal::kDefaultSheetMissing,
                     "cannot load \"" + std::string(kDefaultSheet) + "\": " + sheetError + "\n" +
                         dataFileAdvice(kDefaultSheet));
     }

@@ -1,16 +1,17 @@
 // Runner girls and enemies: the angry charge, the catch, and the fatal unknown question.
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/PlayFixture.h"
 #include "game/RompEnemy.h"
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayGirl.h"
+#include "support/FatalText.h"
 
 namespace {
 
 using brindle::Vec2;
 using game_test::PlayFixture;
 
-class GirlTest : public PlayFixture {
+class RompPlayGirlTest : public PlayFixture {
 protected:
     // A girl sent in like the spawner does, run until she is on her lane.
     romp::RompPlayGirl* runningGirl(int number) {
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(GirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
+TEST_F(RompPlayGirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
     holdSpawner();
     land();
     romp::RompPlayGirl* girl = runningGirl(4);
@@ -50,7 +51,7 @@ TEST_F(GirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
     girl->release();
 }
 
-TEST_F(GirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
+TEST_F(RompPlayGirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
     holdSpawner();
     land();
     romp::RompPlayGirl* girl = runningGirl(4);
@@ -67,7 +68,7 @@ TEST_F(GirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
     EXPECT_EQ(life->hitCount, 0);
 }
 
-TEST_F(GirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
+TEST_F(RompPlayGirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
     holdSpawner();
     land();
     romp::RompPlayGirl* girl = runningGirl(4);
@@ -79,7 +80,7 @@ TEST_F(GirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
     EXPECT_EQ(static_cast<romp::RompGattingGirlGage*>(play->getChildByName("get"))->catchCount, 0);
 }
 
-TEST(RompMobQuery, KnownQuestionsAnswerAndOthersAreFatal) {
+TEST(RompPlayGirlAndEnemy, KnownQuestionsAnswerAndOthersAreFatal) {
     romp::RompPlayGirl girl;
     romp::RompEnemy enemy;
     girl.isLine1 = true;
@@ -88,8 +89,8 @@ TEST(RompMobQuery, KnownQuestionsAnswerAndOthersAreFatal) {
     EXPECT_TRUE(girl.query("isline1"));
     EXPECT_TRUE(enemy.query("isenemy"));
     EXPECT_FALSE(enemy.query("isline1"));
-    EXPECT_EXIT(girl.query("isgirl"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), "RompPlayGirl:63 : error");
-    EXPECT_EXIT(enemy.query("isLine1"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), "RompEnemy:61 : error");
+    EXPECT_EXIT(girl.query("isgirl"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), testing_support::fatalPattern(brindle::fatal::kGirlQuestion));
+    EXPECT_EXIT(enemy.query("isLine1"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), testing_support::fatalPattern(brindle::fatal::kEnemyQuestion));
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 
 #include <cstdlib>
 
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
+#include "support/FatalText.h"
 
 TEST(FatalDeathTest, ShowsFileLineAndMessageThenExits) {
-    EXPECT_EXIT(brindle::reportFatal("main", 77, "エラー"),
+    EXPECT_EXIT(brindle::reportFatal(brindle::fatal::kDefaultSheetMissing),
                 testing::ExitedWithCode(brindle::kFatalExitStatus),
                 "Critical Error!: main:77 : エラー");
 }

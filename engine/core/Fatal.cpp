@@ -1,5 +1,5 @@
 // The fatal error reporter.
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 #include <cstdio>
 
@@ -8,6 +8,10 @@
 namespace brindle {
 
 void reportFatal(const char* file, int line, const char* message) { reportFatal(file, line, message, {}); }
+
+void reportFatal(const FatalText& fatal, const std::string& reason) {
+    reportFatal(fatal.file, fatal.line, fatal.text, reason);
+}
 
 void reportFatal(const char* file, int line, const char* message, const std::string& reason) {
     char text[8192];
