@@ -11,6 +11,7 @@
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
 #include "engine/shell/Device.h"
+#include "platform/sdl/Renderer.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -26,7 +27,7 @@ void BM_DeviceSubmit(benchmark::State& state) {
     }
     const raw::Sprites::Motion motion{3, 1.5f, 45};
     std::string error;
-    auto rawSprites = raw::Sprites::create(brindle::device->renderer(), "texture/default.png", xs, ys, motion, &error);
+    auto rawSprites = raw::Sprites::create(platform::gfx::sdlRenderer(*brindle::device), "texture/default.png", xs, ys, motion, &error);
     if (!rawSprites) {
         state.SkipWithError(error.c_str());
         return;

@@ -14,6 +14,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/scene/Sprite.h"
 #include "engine/shell/Device.h"
+#include "platform/sdl/Renderer.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -41,7 +42,7 @@ void BM_P1_FrameWithActions(benchmark::State& state) {
     }
     std::string error;
     auto rawSprites = raw::Sprites::create(
-        brindle::device->renderer(), "texture/default.png", xs, ys,
+        platform::gfx::sdlRenderer(*brindle::device), "texture/default.png", xs, ys,
         {kDrift.x / kCycleSeconds, kDrift.y / kCycleSeconds, kTurn / kCycleSeconds}, &error);
     if (!rawSprites) {
         state.SkipWithError(error.c_str());
@@ -126,7 +127,7 @@ void BM_P1_EngineWork(benchmark::State& state) {
     }
     std::string error;
     auto rawSprites = raw::Sprites::create(
-        brindle::device->renderer(), "texture/default.png", xs, ys,
+        platform::gfx::sdlRenderer(*brindle::device), "texture/default.png", xs, ys,
         {kDrift.x / kCycleSeconds, kDrift.y / kCycleSeconds, kTurn / kCycleSeconds}, &error);
     if (!rawSprites) {
         state.SkipWithError(error.c_str());

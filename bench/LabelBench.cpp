@@ -24,6 +24,7 @@
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/scene/Label.h"
 #include "engine/shell/Device.h"
+#include "platform/sdl/Renderer.h"
 #include "raw/RawBaselines.h"
 #include "support/Support.h"
 
@@ -108,7 +109,7 @@ void runColdPairs(benchmark::State& state, bool remembered, const std::string& r
     testing_support::HeadlessEngine engine;
     std::vector<std::u16string> texts;
     for (const TitleText& t : kTitleTexts) texts.emplace_back(t.utf16);
-    void* renderer = brindle::device->renderer();
+    void* renderer = platform::gfx::sdlRenderer(*brindle::device);
     std::string error;
     if (!raw::titleGlyphs(renderer, texts, rawFontFile, rawFaceIndex, &error)) {
         state.SkipWithError(error.c_str());

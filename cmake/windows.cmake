@@ -82,7 +82,12 @@ set_tests_properties(Windows.EqualDumpsOnBothSystems PROPERTIES TIMEOUT 300)
 add_test(NAME Windows.WindowSmoke
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/window_smoke.sh $<TARGET_FILE:mimosa-rush>
                  ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/window-smoke)
-set_tests_properties(Windows.WindowSmoke PROPERTIES TIMEOUT 180)
+set_tests_properties(Windows.WindowSmoke PROPERTIES TIMEOUT 300)
+
+add_test(NAME Windows.FatalBoxesNameTheFile
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/fatal_boxes.sh $<TARGET_FILE:mimosa-rush>
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/fatal-boxes)
+set_tests_properties(Windows.FatalBoxesNameTheFile PROPERTIES TIMEOUT 400)
 
 # --- the player package ------------------------------------------------------------------
 set(MIMOSA_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-win64.zip)

@@ -1,6 +1,6 @@
-// Sound output over SDL2_mixer: the one output of the process and sound buffers that each hold
-// a whole sample, converted to the output format, and play it once or looping on a channel of
-// their own. Reading WAV files is the engine's business; this layer only takes PCM samples.
+// Sound output: the one output of the process and sound buffers that each hold a whole
+// sample and play it once or looping, each on its own. Reading WAV files is the engine's
+// business; this layer only takes PCM samples.
 #pragma once
 
 #include <cstddef>
@@ -33,19 +33,19 @@ inline constexpr uint16_t kFormatExtensible = 0xFFFE;
 enum class OutputState {
     Closed,  // openOutput has not run (or closeOutput has): buffers convert, but nothing plays
     Open,    // a real device
-    Silent,  // no usable device: SDL's dummy driver consumes the mix, or nothing was opened
+    Silent,  // no usable device: a null output consumes the mix, or nothing was opened
 };
 
 struct OutputInfo {
     OutputState state = OutputState::Closed;
-    std::string driver;  // SDL's audio driver in use, empty when nothing is open
-    int rate = 44100;    // the format every buffer converts to: signed 16-bit, interleaved
+    std::string driver;  // the system's audio driver in use, empty when nothing is open
+    int rate = 44100;    // the mix's format: signed 16-bit, interleaved
     int channels = 2;
 };
 
-// Opens the process's one output: the default device of SDL's chosen driver, else SDL's dummy
-// driver. Without a real device the reason is said once on stderr and the game runs silent;
-// playing is then harmless. Returns the state reached.
+// Opens the process's one output on the system's default device. Without a real device the
+// reason is said once on stderr ("...; the game runs silent") and playing is harmless.
+// Returns the state reached.
 OutputState openOutput();
 // The same open on a thread of its own, begun by startDeferredOpen() or by the first call
 // that needs the output (playing, its state), whichever comes first; those calls wait for it.
@@ -72,9 +72,9 @@ BufferCounts bufferCounts();
 
 // One whole sample. Made from a WAV format record: integer PCM of 8 (unsigned), 16, 24 or 32
 // bits (signed) or 32-bit float, as a plain tag or as the extensible form's sub-format; one
-// or two channels; any rate SDL can convert to the output format (8,000 to 96,000 Hz and
-// beyond). Compressed formats and more than two channels are refused. Callable from any
-// thread; one buffer is used by one thread at a time.
+// or two channels; any rate the backend can play (8,000 to 96,000 Hz at least). Compressed
+// formats and more than two channels are refused. Callable from any thread; one buffer is
+// used by one thread at a time.
 class SoundBuffer {
 public:
     // A buffer for sampleBytes bytes of the given format, holding silence until filled. Null,

@@ -1,6 +1,6 @@
 // Glyph outlines as the engine's labels expect them from a Windows font engine: font metrics,
 // per-glyph black box, origin and advance, and a coverage bitmap of 17 levels (0-16) with rows
-// padded to 4 bytes. Built on fontconfig (which face) and FreeType (the pixels).
+// padded to 4 bytes, from whatever font engine the backend's system has.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +44,8 @@ struct Glyph {
     std::vector<uint8_t> bitmap;
 };
 
-// What is asked of fontconfig. The families are tried as one pattern, so its substitution rules
-// (and the lang) pick the face when none of them is installed.
+// What is asked of the system's font matching. The families are tried together, so the
+// system's substitution (and the lang) picks the face when none of them is installed.
 struct Request {
     std::vector<std::string> families{"メイリオ", "Meiryo"};
     std::string lang = "ja";
@@ -67,15 +67,15 @@ std::string describe(const Request& request);
 
 class Font {
 public:
-    // The face fontconfig chooses for the request. One of the requested families is sized so
+    // The face the system chooses for the request. One of the requested families is sized so
     // that its Windows ascent + descent equals cellHeight; a substitute gets the em and
     // ascent of the wanted shape at that cell height. Null with the reason in error,
     // naming the request, when no outline font can be had. A face that does not cover the
     // requested language is still used; the caller is told through coversLanguage().
     //
-    // When fontconfig had to be asked, its answer is written to the user's cache folder for
-    // later starts. With deferred given, that writing is handed to the caller instead, to run
-    // once nothing waits on the font (on any thread; empty when there is nothing to write).
+    // A backend whose font matching is slow may write its answer to the user's cache folder
+    // for later starts. With deferred given, that writing is handed to the caller instead, to
+    // run once nothing waits on the font (on any thread; empty when there is nothing to write).
     static std::unique_ptr<Font> open(const Request& request, std::string* error,
                                       std::function<void()>* deferred = nullptr);
     ~Font();

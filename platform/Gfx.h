@@ -1,9 +1,9 @@
 // The graphics device: a small fixed-function façade in the manner of a Direct3D 9 device,
-// implemented by one backend (platform/sdl/ over SDL_Renderer). It keeps projection, view and
-// world transforms, alpha blending, cull mode, the bound texture and its filter; transforms
-// vertices on the CPU and hands the rasteriser batches of triangles. Textures keep a copy of
-// their texels so the device can build a box-filtered mip chain for linearly filtered,
-// minified drawing (labels). Texture coordinates wrap, as Direct3D's default address mode.
+// which every backend implements behind this one header. It keeps projection, view and world
+// transforms, alpha blending, cull mode, the bound texture and its filter, and draws lists and
+// strips of triangles. Textures keep a copy of their texels; linearly filtered, minified
+// drawing (labels) reads box-filtered levels of them. Texture coordinates wrap, as Direct3D's
+// default address mode.
 //
 // Coordinates: transformed vertices go through world * view * projection to clip space;
 // clip (-1,-1) is the bottom-left corner of the 800 x 600 logical screen. Pre-transformed
@@ -64,7 +64,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Replaces every texel; pitch is in texels. The mip chain is rebuilt on demand.
+    // Replaces every texel; pitch is in texels. Smaller levels are made again from them.
     void update(const uint32_t* texels, int pitch);
     const Texels& texels() const { return texels_; }
     // The top-left texels known to be opaque: a loaded picture's own when every one of its
@@ -72,22 +72,24 @@ public:
     int opaqueWidth() const { return opaqueWidth_; }
     int opaqueHeight() const { return opaqueHeight_; }
 
+    // What the backend keeps for the texture, defined in the backend's own files.
+    struct Impl;
+    Impl& impl() const { return *impl_; }
+
 private:
     friend class Device;
-    Texture(Device* device, int width, int height);
     Texture(Device* device, int width, int height, Texels&& texels);
-    void* level(int index);  // SDL_Texture of mip level index, made on first use
 
-    Device* device_;
+    Device* device_;  // outlives the texture
     int width_, height_;
     Texels texels_;
     int opaqueWidth_ = 0, opaqueHeight_ = 0;
-    // The top-left texels that may be other than 0: every texel outside is 0, so a level 0
-    // made on a device whose new textures start cleared need not upload them.
-    int contentWidth_ = 0, contentHeight_ = 0;
-    std::vector<void*> levels_;
-    std::vector<int> levelModes_;  // blend and scale mode last given to each level, -1 unknown
+    std::unique_ptr<Impl> impl_;
 };
+
+// The side of the power-of-two storage that n texels need: the smallest power of two at
+// least n, and 1 for n below 1.
+int powerOfTwoAtLeast(int n);
 
 // What loadTexture found in the file.
 struct ImageInfo {
@@ -96,11 +98,10 @@ struct ImageInfo {
     std::string warning;  // set when the picture loaded but is damaged (its file ends early)
 };
 
-// Starts decoding a picture file on a thread of its own; the next loadTexture of the same
-// path takes the texels instead of decoding them then. Decoding needs no device, so start-up
-// decodes what its first frame shows while it opens the window and the device. A prefetch
-// that nobody takes is dropped at shutDown. May be called before startUp. A backend may do
-// nothing here.
+// Starts decoding a picture file ahead of its loadTexture, which then takes the texels
+// instead of decoding them itself. Decoding needs no device, so start-up decodes what its
+// first frame shows while it opens the window and the device. A prefetch that nobody takes
+// is dropped at shutDown. May be called before startUp. A backend may do nothing here.
 void prefetchPicture(const std::string& path);
 // Waits for every prefetch still running and drops those nobody took. shutDown does this; so
 // does start-up before an error box, which may fork (a child forked while a decoding thread
@@ -132,14 +133,12 @@ struct FrameStats {
 };
 
 class Device {
-    friend class Texture;
-
 public:
     struct Options {
-        bool softwareOnly = false;  // headless runs: SDL's deterministic software rasteriser
+        bool softwareOnly = false;  // headless runs: the backend's deterministic rasteriser
     };
-    // Tries an accelerated renderer with vsync, then without, then the software renderer.
-    // Returns null when all fail, with SDL's reason in error.
+    // The best device the window's system offers, falling back step by step to a software
+    // one. Null when every step fails, with the reason for each in error.
     static std::unique_ptr<Device> create(Window& window, const Options& options,
                                           std::string* error);
     ~Device();
@@ -162,6 +161,7 @@ public:
     CullMode cullMode() const { return cullMode_; }
     Filter textureFilter() const { return filter_; }
 
+    // Null vertices or no primitive draw nothing; a range outside the buffer neither.
     void draw(Primitive type, const Vertex* vertices, int primitiveCount);
     void draw(Primitive type, const VertexBuffer& buffer, int firstVertex, int primitiveCount);
     void drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount);
@@ -177,6 +177,7 @@ public:
     std::unique_ptr<Texture> loadTexture(const std::string& path, ImageInfo* info,
                                          std::string* error);
 
+    // Clears the frame and starts the statistics afresh.
     void clear(uint32_t argb);
     void beginScene() {}
     void endScene() {}
@@ -211,40 +212,36 @@ public:
     // The largest texture side the renderer takes; bigger pictures are refused.
     int maxTextureSize() const { return maxTextureSize_; }
 
-    void* renderer() const { return renderer_; }  // the SDL_Renderer, for the rest of platform/
+    // What the backend keeps for the device, defined in the backend's own files.
+    struct Impl;
+    Impl& impl() const { return *impl_; }
 
 private:
-    struct Batch;  // a backend's queue of draws that share texture and state, if it keeps one
-    explicit Device(void* renderer) : renderer_(renderer) {}
-    void makeBackBuffer();  // the 800 x 600 target, bound; none when SDL cannot make one
-    template <class V, class Project>
-    void submit(Primitive type, const V* vertices, int primitiveCount, Project project);
+    explicit Device(std::unique_ptr<Impl> impl);
 
-    void* renderer_;
+    // What each backend provides; the public calls above do the shared part (argument
+    // checks, statistics, the state kept here) and hand over the rest.
+    void drawTransformed(Primitive type, const Vertex* vertices, int primitiveCount);
+    void drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount);
+    void clearFrame(uint32_t argb);
+    void presentFrame();  // capturing first when capture_ is on; rasterizing_ is on
+
+    std::unique_ptr<Impl> impl_;
     std::string rendererName_;
     bool vsync_ = false;
     glm::mat4 transforms_[3]{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
-    glm::mat4 combined_{1.0f};
-    bool combinedDirty_ = false;
-    float screen_[2][4] = {};  // combined_ taken on to window pixels, when it is affine
-    bool affine_ = true;
+    // One bit per TransformState set by setTransform when a matrix changes; the backend
+    // clears the bits it has taken on.
+    unsigned changedTransforms_ = 0;
     bool alphaBlend_ = false;
     CullMode cullMode_ = CullMode::CounterClockwise;
     Filter filter_ = Filter::Nearest;
     Texture* texture_ = nullptr;
-    bool texelEdgeQuirk_ = false;  // see Texture::level
-    bool texturesStartCleared_ = false;  // a new SDL texture's texels are 0 (the software renderer's are)
-    int drawBlendMode_ = -1;  // last draw blend mode given to SDL, -1 unknown
     bool capture_ = false;
     bool rasterizing_ = true;
     bool batching_ = true;
     int maxTextureSize_ = 8192;
     FrameStats stats_;
-    Batch* batch_ = nullptr;  // owned by the backend that makes one
-    void* target_ = nullptr;  // the 800 x 600 back buffer that present() stretches to the window
-    // Drawn straight into the window: a headless one of exactly 800 x 600 whose surface is
-    // RGB888, as the back buffer is. Given up for a back buffer once the window changes size.
-    bool drawsIntoWindow_ = false;
     std::vector<uint32_t> frame_;
     int frameWidth_ = 0, frameHeight_ = 0;
 };

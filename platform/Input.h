@@ -1,6 +1,6 @@
-// Keyboard, mouse and joystick as buffered devices: pumpEvents files SDL's events into one
-// bounded queue per device, keys carry DIK_ key codes (the PC keyboard's scan codes) and the
-// engine reads the queues once per frame. Built on SDL2 in sdl/Input.cpp.
+// Keyboard, mouse and joystick as buffered devices: pumpEvents files the system's events into
+// one bounded queue per device, keys carry DIK_ key codes (the PC keyboard's scan codes) and
+// the engine reads the queues once per frame.
 #pragma once
 
 #include <cstddef>
@@ -70,8 +70,8 @@ constexpr uint32_t kDownBit = 0x80;
 // Events each device buffers between two reads; later events are dropped and counted.
 constexpr size_t kQueueCapacity = 1000;
 
-// Starts filing events (and SDL's joystick subsystem, opening the first joystick present
-// now; one attached later is not seen). The window gives the mouse its client area.
+// Starts filing events (and opens the first joystick present now; one attached later is not
+// seen). The window gives the mouse its client area.
 // Returns false when input cannot start.
 bool start(Window& window);
 // Stops filing, closes the joystick and empties every queue.
@@ -92,21 +92,22 @@ uint64_t droppedEvents(Device device);
 // and false until one came.
 bool cursorPosition(int* x, int* y);
 
-// The DIK_ code of a key SDL knows by this name ("space", "z", "Left Shift"), or -1 when
-// the name is unknown or the key has no code on the standard keyboard.
+// The DIK_ code of the key of this name ("space", "z", "Left Shift", compared without case),
+// or -1 when the name is unknown or the key has no code on the standard keyboard. Every
+// backend takes the same names.
 int keyCodeForName(const char* name);
-// The names keyCodeForName accepts, for a listing: one per key on the SDL backend, as SDL
-// spells it, in scan code order.
+// The names keyCodeForName accepts, for a listing: one per key.
 std::vector<std::string> keyNames();
 
-// Scripted input, through SDL's own event queue, so that it takes the path a real event
-// takes: the next pumpEvents files it. False when the name or the event is refused.
+// Scripted input, through the system's own event queue where it has one, so that it takes
+// the path a real event takes: the next pumpEvents files it. False when the name or the event
+// is refused.
 bool injectKey(const char* name, bool down);
 bool injectMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
 bool injectMouseMotion(int x, int y);
 
 // A virtual joystick for tests (two axes, four buttons, one hat); attach it before start() so that
-// start() finds it. Values are SDL's (-32768..32767).
+// start() finds it. Axis values run -32768..32767. False where the backend has none.
 bool attachVirtualJoystick();
 void setVirtualJoystickAxis(int axis, int value);
 void setVirtualJoystickButton(int button, bool down);

@@ -1,10 +1,9 @@
 // Large blocks: the pictures, surfaces and mip levels of up to a few megabytes each that
 // start-up and every scene change allocate. Fresh memory is paid for page by page on first
-// touch, and on a virtual machine a megabyte of it can cost a millisecond. The SDL backend
-// maps blocks of a quarter megabyte or more on their own, asks the kernel for huge pages from
-// 2 MiB on, and keeps a few freed blocks to hand out again without touching the kernel;
-// smaller requests go to the C library as before. routeLibraryAllocations() sends SDL's own
-// allocations the same way.
+// touch, and on a virtual machine a megabyte of it can cost a millisecond. A backend may map
+// blocks of a quarter megabyte or more on their own, ask for huge pages from 2 MiB on and keep
+// a few freed blocks to hand out again without asking the system; smaller requests go to the
+// C library. routeLibraryAllocations() sends the libraries' own allocations the same way.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +23,8 @@ void releaseLarge(void* block, std::size_t bytes) noexcept;
 // blocks are full, or where the backend does not map blocks of its own.
 void prepareLarge(std::size_t bytes) noexcept;
 
-// Routes the libraries' allocations (SDL and what it loads pictures with) through the large
-// blocks from a quarter megabyte on. Called once, before the libraries allocate; later calls do nothing.
+// Routes the libraries' allocations (the backend's system libraries and what they load
+// pictures with) through the large blocks from a quarter megabyte on, where the backend can. Called once, before the libraries allocate; later calls do nothing.
 void routeLibraryAllocations();
 
 // For the containers that hold texels: std::vector<uint32_t, LargeAllocator<uint32_t>>.

@@ -1,6 +1,5 @@
 // The platform layer's window, event pump, message box and start-up: the engine's only
-// view of the operating system. Everything here is built on SDL2 in sdl/Platform.cpp; no SDL
-// type leaks out of platform/.
+// view of the operating system. No type of a backend's system leaks out of platform/.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +9,15 @@
 namespace platform {
 
 struct StartOptions {
-    // Headless: SDL's dummy video and audio drivers and the software renderer, whatever
-    // DISPLAY says. Used by mimosa-capture and the tests.
+    // Headless: no window on screen, no sound device, the deterministic software renderer,
+    // whatever display there is. Used by mimosa-capture and the tests.
     bool headless = false;
 };
 
-// Initialises SDL's video, events and timer. On failure returns false and says why.
+// Brings up what the window, the events and the clock need. On failure returns false and
+// says why (the display it could not open).
 bool startUp(const StartOptions& options, std::string* error);
 void shutDown();
-bool isHeadless();
 
 class Window {
 public:
@@ -35,7 +34,8 @@ public:
     // its proportions with black bars. False, with *error, when the system refuses.
     bool setFullscreen(bool on, std::string* error);
     bool fullscreen() const;
-    void* handle() const { return window_; }  // the SDL window, for the rest of platform/
+    // The system's own window (the backend's handle type), for the rest of the backend.
+    void* handle() const { return window_; }
 
 private:
     explicit Window(void* window) : window_(window) {}
@@ -50,9 +50,16 @@ void requestQuit();
 
 // The fatal and device-error dialog, waiting until it is closed. The text always goes to
 // stderr too; the dialog itself is skipped headless or when MIMOSA_NO_DIALOGS is set (a
-// dialog under Xvfb without a window manager would wait forever). SDL's dialog comes first;
-// where it cannot show (an X server without its fonts), xmessage; when neither can, stderr
-// says so and repeats the message. Safe from any thread.
+// dialog under Xvfb without a window manager would wait forever). A backend tries what its
+// system offers; when no dialog can show, stderr says so and repeats the message. Safe from
+// any thread.
 void showMessageBox(const char* caption, const char* text);
+
+// Ends the process at once with `status`, running nothing of the program's: no destructors, no
+// exit handlers, no library clean-up (another thread may hold any lock). On Windows that is
+// TerminateProcess: ExitProcess would still run every DLL's detach code, which can wait for a
+// lock a killed thread held, and under Wine takes long enough for its server to kill the
+// process and lose the status.
+[[noreturn]] void endProcessNow(int status);
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 # ~/.asoundrc sends sound to ALSA's null device, no window manager needed (Managed=N), and the
 # prefix's wineserver ended afterwards. The program's exit status is this script's.
 # Usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]; MIMOSA_WINE_KEEP=DIR keeps the run's folder
-# in DIR for a look afterwards.
+# in DIR for a look afterwards. wine-run.sh --prepare only makes the template, so that a test
+# can make it before it starts timing its waits.
 set -uo pipefail
 
 wine_dir=/usr/lib/wine
@@ -41,6 +42,7 @@ if [ ! -f "$template/prefix/system.reg" ]; then
   make_template || exit 1
 fi
 flock -u 9
+[ "${1:-}" = --prepare ] && exit 0
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/mimosa-wine.XXXXXX")
 cp -a "$template/prefix" "$run/prefix"

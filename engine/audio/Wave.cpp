@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/audio/RiffReader.h"
+#include "engine/shell/DataFolder.h"
 #include "engine/shell/Fatal.h"
 
 namespace brindle {
@@ -122,18 +123,19 @@ std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant,
     std::string why;
     if (!readWave(path, &format, &samples, &why)) {
         std::fprintf(stderr, "sound: cannot read \"%s\": %s\n", path.c_str(), why.c_str());
-        reportFatal(source, music ? 52 : 34, "(´・ω・｀)");
+        reportFatal(source, music ? 52 : 34, "(´・ω・｀)",
+                    "cannot read \"" + path + "\": " + why + "\n" + dataFileAdvice(path));
     }
     auto buffer = platform::audio::SoundBuffer::create(
         format, static_cast<uint32_t>(samples.size()), &why);
     if (!buffer) {
         std::fprintf(stderr, "sound: no sound buffer for \"%s\": %s\n", path.c_str(), why.c_str());
-        reportFatal(source, music ? 72 : 54, "(´・ω・｀)");
+        reportFatal(source, music ? 72 : 54, "(´・ω・｀)", "no sound buffer for \"" + path + "\": " + why);
     }
     if (!buffer->fill(samples.data(), static_cast<uint32_t>(samples.size()), &why)) {
         std::fprintf(stderr, "sound: cannot fill the buffer of \"%s\": %s\n", path.c_str(),
                      why.c_str());
-        if (!music) reportFatal(source, 65, "jiji");
+        if (!music) reportFatal(source, 65, "jiji", "cannot fill the buffer of \"" + path + "\": " + why);
         // Music goes on with the buffer's silence.
     }
     return buffer;

@@ -1,6 +1,7 @@
 // Textures by name: loading, texture coordinates and the shared registry.
 #include "engine/render/Texture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -12,9 +13,8 @@
 namespace brindle {
 
 float storageSizeFor(float imageSize) {
-    int size = 1;
-    while (imageSize > static_cast<float>(size)) size *= 2;
-    return static_cast<float>(size);
+    // The device's own rule, so that texture coordinates divide by the size it stored.
+    return static_cast<float>(platform::gfx::powerOfTwoAtLeast(static_cast<int>(std::ceil(imageSize))));
 }
 
 std::string texturePath(const std::string& name) { return "texture/" + name; }

@@ -19,4 +19,10 @@ std::filesystem::path findDataFolder();
 // cannot be entered.
 bool enterDataFolder(const std::filesystem::path& chosen, std::string* error);
 
+// What a player can do about a data file (relative to the data folder) that cannot be used, for
+// the fatal box: when the working folder is no data folder at all, that the data folder should
+// be beside the program (naming where it was looked for); otherwise the file's full path and
+// "reinstall the game".
+std::string dataFileAdvice(const std::string& file);
+
 }  // namespace brindle

@@ -27,7 +27,9 @@ void settleBackgroundWork() {
 void showDeviceError(const std::string& reason) {
     settleBackgroundWork();  // before the box
     if (!reason.empty()) std::fprintf(stderr, "graphics: %s\n", reason.c_str());
-    platform::showMessageBox("Surface Error", "Create Device Error");
+    // The design's text first; the reason below it, as the box is all a desktop player sees.
+    platform::showMessageBox("Surface Error",
+                             ("Create Device Error" + (reason.empty() ? "" : "\n\n" + reason)).c_str());
 }
 
 int createDevice(platform::Window& window, bool softwareOnly) {

@@ -2,9 +2,16 @@
 // stderr), then the process ends at once with a non-zero status. Callable from any thread.
 #pragma once
 
+#include <string>
+
 namespace brindle {
 
 [[noreturn]] void reportFatal(const char* file, int line, const char* message);
+
+// The same box with the reason under the design's line, after a blank line: which file, what is
+// wrong with it and what the player can do. A desktop program's stderr goes nowhere, so the box
+// is all a player ever sees.
+[[noreturn]] void reportFatal(const char* file, int line, const char* message, const std::string& reason);
 
 // Exit status of a process ended by reportFatal.
 inline constexpr int kFatalExitStatus = 3;

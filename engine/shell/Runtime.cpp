@@ -12,6 +12,7 @@
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
+#include "engine/shell/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "engine/shell/Fatal.h"
 #include "platform/Audio.h"
@@ -81,7 +82,9 @@ bool initRuntime(const RuntimeDesc& desc) {
     if (!sheetError.empty()) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
         settleBackgroundWork();  // before the box
-        reportFatal("main", 77, "エラー");
+        reportFatal("main", 77, "エラー",
+                    "cannot load \"" + std::string(kDefaultSheet) + "\": " + sheetError + "\n" +
+                        dataFileAdvice(kDefaultSheet));
     }
     startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});
     return true;

@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/common/Audio.h"
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/Threads.h"
 
@@ -55,7 +56,6 @@ struct Output {
     std::vector<int> freeChannels;
     int channelCount = 0;
     std::set<SoundBuffer::State*> buffers;
-    bool toldSilent = false;
     // While the fallback to the dummy driver or a deferred open runs on its own thread (see
     // openOutput, openOutputDeferred); the calls that report or use the output's state wait
     // for it on settled.
@@ -148,39 +148,21 @@ bool tryOpen(std::string* reason, bool* initialised) {
     return true;
 }
 
-// What SDL_AudioCVT reads for a source format: it takes 8-, 16- and 32-bit integers and
-// 32-bit floats; 24-bit integers are widened to 32 bits first, by widen24 below.
+// What SDL_AudioCVT reads for a checked source format: it takes 8-, 16- and 32-bit integers
+// and 32-bit floats; 24-bit integers are widened to 32 bits first, by widen24 below.
 struct Source {
     SDL_AudioFormat format = 0;
     bool widen24 = false;
 };
 
-bool sourceFor(const WaveFormat& f, Source* source, std::string* why) {
-    const uint16_t tag = f.formatTag == kFormatExtensible ? f.subFormat : f.formatTag;
-    if (f.formatTag == kFormatExtensible && tag != kFormatPcm && tag != kFormatFloat) {
-        *why = "the extensible format's sub-format is neither PCM nor float";
-        return false;
+Source sourceFor(const detail::CheckedFormat& checked, uint16_t bitsPerSample) {
+    if (checked.tag == kFormatFloat) return {AUDIO_F32LSB, false};
+    switch (bitsPerSample) {
+    case 8: return {AUDIO_U8, false};
+    case 16: return {AUDIO_S16LSB, false};
+    case 24: return {AUDIO_S32LSB, true};
+    default: return {AUDIO_S32LSB, false};  // 32
     }
-    if (tag == kFormatPcm) {
-        switch (f.bitsPerSample) {
-        case 8: *source = {AUDIO_U8, false}; return true;
-        case 16: *source = {AUDIO_S16LSB, false}; return true;
-        case 24: *source = {AUDIO_S32LSB, true}; return true;
-        case 32: *source = {AUDIO_S32LSB, false}; return true;
-        }
-        *why = std::to_string(f.bitsPerSample) + "-bit PCM samples are not supported (8, 16, 24 or 32)";
-        return false;
-    }
-    if (tag == kFormatFloat) {
-        if (f.bitsPerSample == 32) {
-            *source = {AUDIO_F32LSB, false};
-            return true;
-        }
-        *why = std::to_string(f.bitsPerSample) + "-bit float samples are not supported (32)";
-        return false;
-    }
-    *why = "format tag " + std::to_string(f.formatTag) + " is neither PCM nor float";
-    return false;
 }
 
 // Little-endian 24-bit samples to 32-bit ones with the same top bytes, so that the 16-bit
@@ -213,11 +195,7 @@ void settle(bool opened, std::string message) {
             message = "SDL's dummy audio driver plays to no device";
     }
     o.state = opened && message.empty() ? OutputState::Open : OutputState::Silent;
-    if (!message.empty() && !o.toldSilent) {
-        std::fprintf(stderr, "audio: %s; the game runs silent\n", message.c_str());
-        std::fflush(stderr);
-        o.toldSilent = true;
-    }
+    if (!message.empty()) detail::sayRunsSilent(message);
 }
 
 // The rest of a failed open: quit the driver that failed, open the dummy one, settle.
@@ -405,23 +383,11 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
         if (error) *error = why;
         return std::unique_ptr<SoundBuffer>();
     };
-    Source source;
+    detail::CheckedFormat checked;
     std::string why;
-    if (!sourceFor(format, &source, &why)) return fail(why);
-    if (format.channels == 0) return fail("the format has no channels");
-    // The output is stereo and SDL would mix more channels down, but a file of three or more
-    // channels was never made for this game: refused, as a device of its own would refuse it.
-    if (format.channels > 2)
-        return fail(std::to_string(format.channels) + " channels are not supported (1 or 2)");
-    const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
-    if (format.blockAlign != frameBytes)
-        return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
-                    std::to_string(format.channels) + " channels of " +
-                    std::to_string(format.bitsPerSample) + " bits");
-    if (format.samplesPerSecond == 0 || format.samplesPerSecond > 0x7FFFFFFFu)
-        return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable");
-    const uint32_t wholeBytes = sampleBytes - sampleBytes % frameBytes;
-    if (wholeBytes == 0) return fail("the sample holds no whole frame");
+    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+    const Source source = sourceFor(checked, format.bitsPerSample);
+    const uint32_t wholeBytes = checked.wholeBytes;
 
     auto state = std::make_unique<State>();
     state->widen24 = source.widen24;
@@ -467,12 +433,7 @@ SoundBuffer::~SoundBuffer() {
 
 bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* error) {
     State& s = *state_;
-    if (sampleBytes != s.declaredBytes) {
-        if (error)
-            *error = "the sample has " + std::to_string(sampleBytes) + " bytes, the buffer " +
-                     std::to_string(s.declaredBytes);
-        return false;
-    }
+    if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
     const size_t cvtBytes = s.widen24 ? size_t{s.sampleBytes} / 3 * 4 : s.sampleBytes;
     std::vector<uint8_t> work(cvtBytes * s.cvt.len_mult);
     std::memcpy(work.data(), samples, s.sampleBytes);

@@ -2,6 +2,7 @@
 // mapper), FreeType sizes it to a Windows cell height and renders coverage bitmaps, which are
 // reduced to the 17 levels of the Windows gray-level glyph format.
 #include "platform/Font.h"
+#include "platform/common/Font.h"
 
 #include "platform/sdl/FontChoice.h"
 
@@ -25,7 +26,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <strings.h>
 
 namespace platform::font {
 
@@ -37,15 +37,6 @@ struct Font::Impl {
         if (library) FT_Done_FreeType(library);
     }
 };
-
-std::string describe(const Request& request) {
-    std::string text;
-    for (const std::string& family : request.families)
-        text += (text.empty() ? "\"" : ", \"") + family + "\"";
-    text += " (lang=" + request.lang + ", weight " + std::to_string(request.weight) +
-            ", cell height " + std::to_string(request.cellHeight) + " px)";
-    return text;
-}
 
 namespace {
 
@@ -387,23 +378,17 @@ std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std
     // A positive Windows font height is the cell height: the face's Windows ascent plus
     // descent (OS/2 usWinAscent + usWinDescent), not the em square. A substitute takes the
     // wanted face's proportions instead (see Request::wanted).
-    bool requested = false;
-    for (const std::string& family : request.families)
-        requested |= strcasecmp(family.c_str(), chosen->family.c_str()) == 0;
-    double emUnits = request.wanted.unitsPerEm, ascentUnits = request.wanted.ascent,
-           descentUnits = request.wanted.descent;
-    if (requested) {
-        emUnits = face->units_per_EM;
-        ascentUnits = face->ascender, descentUnits = -face->descender;
+    detail::CellFit fit = detail::fitSubstitute(request);
+    if (detail::isRequestedFamily(request, chosen->family)) {
+        double ascentUnits = face->ascender, descentUnits = -face->descender;
         if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
             os2 && os2->usWinAscent + os2->usWinDescent > 0) {
             ascentUnits = os2->usWinAscent;
             descentUnits = os2->usWinDescent;
         }
+        fit = detail::fitToCell(request.cellHeight, face->units_per_EM, ascentUnits, descentUnits);
     }
-    if (emUnits <= 0 || ascentUnits + descentUnits <= 0) emUnits = ascentUnits = 1, descentUnits = 0;
-    const double cellToPixels = request.cellHeight / (ascentUnits + descentUnits);
-    const double em = emUnits * cellToPixels;
+    const double em = fit.emPixels;
     // The face's own design units, for the widths below.
     const double unitsToPixels = em / face->units_per_EM;
     FT_Size_RequestRec size{};
@@ -416,7 +401,7 @@ std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std
 
     std::unique_ptr<Font> font(new Font());
     font->metrics_.tmHeight = request.cellHeight;
-    font->metrics_.tmAscent = roundToInt(ascentUnits * cellToPixels);
+    font->metrics_.tmAscent = fit.ascent;
     font->metrics_.tmDescent = request.cellHeight - font->metrics_.tmAscent;
     if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
         font->metrics_.tmAveCharWidth = roundToInt(os2->xAvgCharWidth * unitsToPixels);

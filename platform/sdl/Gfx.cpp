@@ -12,27 +12,19 @@
 #include <optional>
 
 #include "platform/Platform.h"
+#include "platform/common/Levels.h"
+#include "platform/sdl/Device.h"
 #include "platform/sdl/PictureFile.h"
+#include "platform/sdl/Renderer.h"
 #include "platform/sdl/Threads.h"
 
 namespace platform::gfx {
 namespace {
 
-SDL_Renderer* sdl(void* renderer) { return static_cast<SDL_Renderer*>(renderer); }
-
-int powerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n) p *= 2;
-    return p;
-}
-
 SDL_Color toSdl(uint32_t argb) {
     return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
                      static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
 }
-
-// Direct3D 9 puts pixel centres on integer coordinates, SDL half a pixel further on.
-constexpr float kPixelCentre = 0.5f;
 
 // SDL 2.26's software triangle filler reads outside the texture or the target for large
 // triangles. A probe (textured quads up to 4096 x 4096 storage, on and off the target, turned
@@ -96,91 +88,60 @@ float texelAtOrBelow(float texel, float size) {
     return u;
 }
 
-// The texels of a level that SDL may read for one submission: at most [0, right) x [0, bottom)
-// (SDL takes no coordinate below 0), and whether one of its copies is mirrored.
-struct Reach {
-    bool tracking = false;
-    float right = 0, bottom = 0;
-    bool mirrored = false;
-};
-
-// Halves a level with a 2 x 2 box filter weighted by alpha, so that transparent texels do
-// not darken the edges of what they surround.
-std::vector<uint32_t> halve(const uint32_t* src, int w, int h, int* outW, int* outH) {
-    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-    std::vector<uint32_t> dst(static_cast<size_t>(nw) * nh);
-    for (int y = 0; y < nh; ++y) {
-        for (int x = 0; x < nw; ++x) {
-            unsigned a = 0, r = 0, g = 0, b = 0, n = 0;
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
-                    const uint32_t p = src[static_cast<size_t>(sy) * w + sx];
-                    const unsigned pa = p >> 24;
-                    a += pa;
-                    r += ((p >> 16) & 0xFF) * pa;
-                    g += ((p >> 8) & 0xFF) * pa;
-                    b += (p & 0xFF) * pa;
-                    ++n;
-                }
-            }
-            uint32_t out = 0;
-            if (a > 0)
-                out = ((a / n) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
-            dst[static_cast<size_t>(y) * nw + x] = out;
-        }
-    }
-    *outW = nw;
-    *outH = nh;
-    return dst;
-}
-
 }  // namespace
 
 // --- Texture --------------------------------------------------------------------------
 
-Texture::Texture(Device* device, int width, int height)
-    : device_(device), width_(width), height_(height),
-      texels_(static_cast<size_t>(width) * height, 0u) {}
-
 Texture::Texture(Device* device, int width, int height, Texels&& texels)
     : device_(device), width_(width), height_(height), texels_(std::move(texels)),
-      contentWidth_(width), contentHeight_(height) {}
+      impl_(std::make_unique<Impl>()) {
+    impl_->contentWidth = width;
+    impl_->contentHeight = height;
+}
 
 Texture::~Texture() {
     device_->flush();  // queued draws may name this texture's levels
-    for (void* t : levels_)
-        if (t) SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+}
+
+Texture::Impl::~Impl() {
+    for (SDL_Texture* t : levels)
+        if (t) SDL_DestroyTexture(t);
+}
+
+void Texture::Impl::dropLevels() {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i]) SDL_DestroyTexture(levels[i]);
+        levels[i] = nullptr;
+        levelModes[i] = -1;
+    }
 }
 
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
     opaqueWidth_ = opaqueHeight_ = 0;  // not looked at: glyphs and the like are rarely opaque
-    contentWidth_ = width_;
-    contentHeight_ = height_;
+    impl_->contentWidth = width_;
+    impl_->contentHeight = height_;
     if (pitch == width_)
         std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
     else
         for (int y = 0; y < height_; ++y)
             std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
                         sizeof(uint32_t) * width_);
-    for (size_t i = 0; i < levels_.size(); ++i) {
-        if (levels_[i]) SDL_DestroyTexture(static_cast<SDL_Texture*>(levels_[i]));
-        levels_[i] = nullptr;
-        levelModes_[i] = -1;
-    }
+    impl_->dropLevels();
 }
 
-void* Texture::level(int index) {
-    if (static_cast<int>(levels_.size()) <= index) {
-        levels_.resize(index + 1, nullptr);
-        levelModes_.resize(index + 1, -1);
+SDL_Texture* Texture::Impl::level(Texture& texture, int index) {
+    Impl& self = *texture.impl_;
+    if (static_cast<int>(self.levels.size()) <= index) {
+        self.levels.resize(index + 1, nullptr);
+        self.levelModes.resize(index + 1, -1);
     }
-    if (levels_[index]) return levels_[index];
+    if (self.levels[index]) return self.levels[index];
+    const Device::Impl& device = texture.device_->impl();
     // Level 0 is read straight from the texels; smaller levels halve it step by step.
-    const uint32_t* data = texels_.data();
+    const uint32_t* data = texture.texels_.data();
     std::vector<uint32_t> halved;
-    int w = width_, h = height_;
+    int w = texture.width_, h = texture.height_;
     for (int i = 0; i < index; ++i) {
         halved = halve(data, w, h, &w, &h);
         data = halved.data();
@@ -189,16 +150,16 @@ void* Texture::level(int index) {
     // a picture drawn at its own size repeats one texel and loses its last. Stored one texel
     // wider and taller (the last column and row repeated), the same coordinates land on whole
     // texels.
-    const bool padded = device_->texelEdgeQuirk_;
+    const bool padded = device.texelEdgeQuirk;
     const int sw = padded ? w + 1 : w, sh = padded ? h + 1 : h;
-    SDL_Texture* t = SDL_CreateTexture(sdl(device_->renderer()), SDL_PIXELFORMAT_ARGB8888,
+    SDL_Texture* t = SDL_CreateTexture(device.renderer, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_STATIC, sw, sh);
     if (t) {
         // Into a texture that starts cleared, only the texels that may be other than 0 go: a
         // picture in the corner of its storage, or a sheet with a few rows drawn, is uploaded
         // (and its texels read, their pages touched) only where it has something.
-        const bool cleared = index == 0 && device_->texturesStartCleared_;
-        const int cw = cleared ? contentWidth_ : w, ch = cleared ? contentHeight_ : h;
+        const bool cleared = index == 0 && device.texturesStartCleared;
+        const int cw = cleared ? self.contentWidth : w, ch = cleared ? self.contentHeight : h;
         if (cw > 0 && ch > 0) {
             const SDL_Rect content{0, 0, cw, ch};
             SDL_UpdateTexture(t, &content, data, w * 4);
@@ -220,51 +181,26 @@ void* Texture::level(int index) {
             }
         }
     }
-    levels_[index] = t;
+    self.levels[index] = t;
     return t;
 }
 
 // --- Device ---------------------------------------------------------------------------
 
-// Draws that share texture and state, queued in drawing order until something differs.
-// Each quad or triangle has vertices of its own, named by indices: SDL's software renderer
-// takes two triangles in a row that share two indices and span an upright rectangle as one
-// copy, and only the quads the device means to be copied share them.
-struct Device::Batch {
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    SDL_Texture* texture = nullptr;
-    int blendMode = SDL_BLENDMODE_NONE;
-    // Scratch of one submission.
-    std::vector<SDL_Vertex> projected;
-    std::vector<int> kept;  // indices into projected, three a triangle, after culling
-    std::vector<SDL_Vertex> polygon, clipped, pieces;
-    Reach reach;  // of the submission being queued, while it may go unblended
-    // The latest submission, set aside while the draws queued before it are flushed.
-    std::vector<SDL_Vertex> heldVertices;
-    std::vector<int> heldIndices;
+void Batch::hold(size_t firstVertex, size_t firstIndex) {
+    heldVertices.assign(vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), vertices.end());
+    heldIndices.assign(indices.begin() + static_cast<std::ptrdiff_t>(firstIndex), indices.end());
+    for (int& i : heldIndices) i -= static_cast<int>(firstVertex);
+    vertices.resize(firstVertex);
+    indices.resize(firstIndex);
+}
 
-    void hold(size_t firstVertex, size_t firstIndex) {
-        heldVertices.assign(vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), vertices.end());
-        heldIndices.assign(indices.begin() + static_cast<std::ptrdiff_t>(firstIndex), indices.end());
-        for (int& i : heldIndices) i -= static_cast<int>(firstVertex);
-        vertices.resize(firstVertex);
-        indices.resize(firstIndex);
-    }
-    void takeHeld() {  // once flushed
-        vertices.swap(heldVertices);
-        indices.swap(heldIndices);
-    }
+void Batch::takeHeld() {
+    vertices.swap(heldVertices);
+    indices.swap(heldIndices);
+}
 
-    bool addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
-                      const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool alphaBlend,
-                      float texelsWide, float texelsHigh, float sdlWidth, float sdlHeight);
-    void copyWrapped(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
-                     SDL_Color colour, float texelsWide, float texelsHigh, float sdlWidth,
-                     float sdlHeight, int depth);
-    void copy(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
-              SDL_Color colour, float sdlWidth, float sdlHeight);
-};
+Device::Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<Device> Device::create(Window& window, const Options& options,
                                        std::string* error) {
@@ -287,14 +223,16 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
             continue;
         }
         SDL_RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
-        std::unique_ptr<Device> device(new Device(r));
-        device->batch_ = new Batch;
+        auto impl = std::make_unique<Impl>();
+        impl->renderer = r;
+        std::unique_ptr<Device> device(new Device(std::move(impl)));
+        Impl& made = *device->impl_;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) == 0) {
             device->rendererName_ = info.name;
-            device->texelEdgeQuirk_ = device->rendererName_ == "software";
+            made.texelEdgeQuirk = device->rendererName_ == "software";
             // Its textures are surfaces, which SDL clears as it makes them.
-            device->texturesStartCleared_ = device->rendererName_ == "software";
+            made.texturesStartCleared = device->rendererName_ == "software";
             device->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             // The software renderer names no limit; its surfaces take 8192 (+1) comfortably.
             const int limit = std::min(info.max_texture_width, info.max_texture_height);
@@ -308,52 +246,48 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options,
         // directly too.
         int outputWidth = 0, outputHeight = 0;
         SDL_GetRendererOutputSize(r, &outputWidth, &outputHeight);
-        if (options.softwareOnly && device->texelEdgeQuirk_ && outputWidth == kScreenWidth &&
+        if (options.softwareOnly && made.texelEdgeQuirk && outputWidth == kScreenWidth &&
             outputHeight == kScreenHeight && SDL_GetWindowPixelFormat(w) == SDL_PIXELFORMAT_RGB888) {
-            device->drawsIntoWindow_ = true;
+            made.drawsIntoWindow = true;
             return device;
         }
-        device->makeBackBuffer();
+        made.makeBackBuffer();
         return device;
     }
     if (error) *error = "no renderer could be created: " + reasons;
     return nullptr;
 }
 
-void Device::makeBackBuffer() {
-    SDL_Renderer* r = sdl(renderer_);
+void Device::Impl::makeBackBuffer() {
+    SDL_Renderer* r = renderer;
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                             kScreenWidth, kScreenHeight);
     if (target && SDL_SetRenderTarget(r, target) == 0) {
-        target_ = target;
+        this->target = target;
     } else if (target) {
         SDL_DestroyTexture(target);
     }
 }
 
-Device::~Device() {
-    delete batch_;
-    if (target_) SDL_DestroyTexture(static_cast<SDL_Texture*>(target_));
-    SDL_DestroyRenderer(sdl(renderer_));
+Device::Impl::~Impl() {
+    if (target) SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(renderer);
 }
 
-void Device::setTransform(TransformState state, const glm::mat4& matrix) {
-    glm::mat4& slot = transforms_[static_cast<int>(state)];
-    if (std::memcmp(&slot, &matrix, sizeof(glm::mat4)) == 0) return;
-    slot = matrix;
-    combinedDirty_ = true;
-}
+Device::~Device() = default;
+
+void* sdlRenderer(const Device& device) { return device.impl().renderer; }
 
 void Device::flush() {
-    Batch& b = *batch_;
+    Batch& b = impl_->batch;
     if (b.indices.empty()) return;
     if (rasterizing_) {
-        SDL_Renderer* r = sdl(renderer_);
+        SDL_Renderer* r = impl_->renderer;
         // The software renderer blends untextured triangles whatever the texture says, so the
         // draw blend mode always follows the batch's state.
-        if (drawBlendMode_ != b.blendMode) {
+        if (impl_->drawBlendMode != b.blendMode) {
             SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(b.blendMode));
-            drawBlendMode_ = b.blendMode;
+            impl_->drawBlendMode = b.blendMode;
         }
         SDL_RenderGeometry(r, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                            b.indices.data(), static_cast<int>(b.indices.size()));
@@ -564,10 +498,8 @@ struct TriangleSink {
 }  // namespace
 
 template <class V, class Project>
-void Device::submit(Primitive type, const V* vertices, int primitiveCount, Project project) {
-    if (primitiveCount <= 0 || !vertices) return;
-    ++stats_.draws;
-    Batch& b = *batch_;
+void Device::Impl::submit(Device& d, Primitive type, const V* vertices, int primitiveCount, Project project) {
+    Batch& b = batch;
     const int inputCount = type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
     b.projected.resize(inputCount);
     for (int i = 0; i < inputCount; ++i) {
@@ -581,7 +513,7 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
 
     b.kept.clear();
     double screenArea = 0, texelArea = 0;
-    const bool measure = texture_ && filter_ == Filter::Linear;
+    const bool measure = d.texture_ && d.filter_ == Filter::Linear;
     for (int t = 0; t < primitiveCount; ++t) {
         int i0, i1, i2;
         if (type == Primitive::TriangleList) {
@@ -595,13 +527,13 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
         // y runs downwards on screen: a positive cross product is a clockwise triangle.
         const float cross = (vb.position.x - va.position.x) * (vc.position.y - va.position.y) -
                             (vb.position.y - va.position.y) * (vc.position.x - va.position.x);
-        if (cullMode_ == CullMode::CounterClockwise && cross < 0) continue;
-        if (cullMode_ == CullMode::Clockwise && cross > 0) continue;
+        if (d.cullMode_ == CullMode::CounterClockwise && cross < 0) continue;
+        if (d.cullMode_ == CullMode::Clockwise && cross > 0) continue;
         if (measure) {
             screenArea += std::fabs(cross) * 0.5;
             const float uvCross = (vb.tex_coord.x - va.tex_coord.x) * (vc.tex_coord.y - va.tex_coord.y) -
                                   (vb.tex_coord.y - va.tex_coord.y) * (vc.tex_coord.x - va.tex_coord.x);
-            texelArea += std::fabs(uvCross) * 0.5 * texture_->width() * texture_->height();
+            texelArea += std::fabs(uvCross) * 0.5 * d.texture_->width() * d.texture_->height();
         }
         b.kept.push_back(i0);
         b.kept.push_back(i1);
@@ -611,23 +543,23 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
 
     SDL_Texture* tex = nullptr;
     int level = 0, levelWidth = 1, levelHeight = 1;
-    if (texture_) {
+    if (d.texture_) {
         // Minified linear drawing reads a box-filtered level of about the drawn size, so
         // that scaled-down text stays smooth on every renderer, the software one included.
         if (measure && screenArea > 0 && texelArea > screenArea) {
             const double scale = std::sqrt(screenArea / texelArea);
             level = static_cast<int>(std::floor(std::log2(1.0 / scale)));
             int maxLevel = 0;
-            for (int s = std::min(texture_->width(), texture_->height()); s > 1; s /= 2) ++maxLevel;
+            for (int s = std::min(d.texture_->width(), d.texture_->height()); s > 1; s /= 2) ++maxLevel;
             level = std::clamp(level, 0, maxLevel);
         }
-        tex = static_cast<SDL_Texture*>(texture_->level(level));
-        levelWidth = std::max(1, texture_->width() >> level);
-        levelHeight = std::max(1, texture_->height() >> level);
+        tex = Texture::Impl::level(*d.texture_, level);
+        levelWidth = std::max(1, d.texture_->width() >> level);
+        levelHeight = std::max(1, d.texture_->height() >> level);
     }
-    const int drawMode = alphaBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    const int drawMode = d.alphaBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     if (tex != b.texture || drawMode != b.blendMode) {
-        flush();
+        d.flush();
         b.texture = tex;
         b.blendMode = drawMode;
     }
@@ -643,10 +575,10 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
     // picture (no wrapping, none of the padding); what SDL then reads is checked as the draws
     // are queued.
     b.reach = Reach{};
-    if (tex && level == 0 && alphaBlend_ && texelEdgeQuirk_ && (target_ || drawsIntoWindow_) &&
-        texture_->opaqueWidth_ > 0) {
-        const float uMost = static_cast<float>(texture_->opaqueWidth_) / static_cast<float>(levelWidth);
-        const float vMost = static_cast<float>(texture_->opaqueHeight_) / static_cast<float>(levelHeight);
+    if (tex && level == 0 && d.alphaBlend_ && texelEdgeQuirk && (target || drawsIntoWindow) &&
+        d.texture_->opaqueWidth() > 0) {
+        const float uMost = static_cast<float>(d.texture_->opaqueWidth()) / static_cast<float>(levelWidth);
+        const float vMost = static_cast<float>(d.texture_->opaqueHeight()) / static_cast<float>(levelHeight);
         b.reach.tracking = true;
         for (int i = 0; i < inputCount && b.reach.tracking; ++i) {
             const SDL_Vertex& v = b.projected[i];
@@ -658,11 +590,11 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
 
     // The size SDL divides texture coordinates by: the software renderer's levels are stored
     // one texel wider and taller (see Texture::level).
-    const float sdlWidth = static_cast<float>(levelWidth + (texelEdgeQuirk_ ? 1 : 0));
-    const float sdlHeight = static_cast<float>(levelHeight + (texelEdgeQuirk_ ? 1 : 0));
+    const float sdlWidth = static_cast<float>(levelWidth + (texelEdgeQuirk ? 1 : 0));
+    const float sdlHeight = static_cast<float>(levelHeight + (texelEdgeQuirk ? 1 : 0));
     TriangleSink sink{b.vertices, b.indices, b.polygon, b.clipped, b.pieces, tex != nullptr,
-                      texelEdgeQuirk_, static_cast<float>(levelWidth), static_cast<float>(levelHeight),
-                      &stats_.triangles, b.reach.tracking ? &b.reach : nullptr};
+                      texelEdgeQuirk, static_cast<float>(levelWidth), static_cast<float>(levelHeight),
+                      &d.stats_.triangles, b.reach.tracking ? &b.reach : nullptr};
     const size_t kept = b.kept.size();
     for (size_t k = 0; k < kept; k += 3) {
         const SDL_Vertex& a = b.projected[b.kept[k]];
@@ -670,10 +602,10 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
         const SDL_Vertex& v2 = b.projected[b.kept[k + 2]];
         if (k + 6 <= kept &&
             b.addRectangle(a, v1, v2, b.projected[b.kept[k + 3]], b.projected[b.kept[k + 4]],
-                           b.projected[b.kept[k + 5]], tex != nullptr, alphaBlend_,
+                           b.projected[b.kept[k + 5]], tex != nullptr, d.alphaBlend_,
                            static_cast<float>(levelWidth), static_cast<float>(levelHeight), sdlWidth,
                            sdlHeight)) {
-            ++stats_.rectangles;
+            ++d.stats_.rectangles;
             k += 3;
             continue;
         }
@@ -685,30 +617,30 @@ void Device::submit(Primitive type, const V* vertices, int primitiveCount, Proje
         // passes (an 800 x 600 copy took 11.4 ms against 1.7 ms blended).
         const Reach& r = b.reach;
         const bool unblended = r.tracking && !r.mirrored &&
-                               r.right <= static_cast<float>(texture_->opaqueWidth_) &&
-                               r.bottom <= static_cast<float>(texture_->opaqueHeight_);
-        const bool blend = alphaBlend_ && !unblended;
-        const int mode = (blend ? 1 : 0) | (filter_ == Filter::Linear ? 2 : 0);
-        if (texture_->levelModes_[level] != mode) {
+                               r.right <= static_cast<float>(d.texture_->opaqueWidth()) &&
+                               r.bottom <= static_cast<float>(d.texture_->opaqueHeight());
+        const bool blend = d.alphaBlend_ && !unblended;
+        const int mode = (blend ? 1 : 0) | (d.filter_ == Filter::Linear ? 2 : 0);
+        if (d.texture_->impl().levelModes[level] != mode) {
             // The draws queued before this one keep the modes they were queued with.
             b.hold(firstVertex, firstIndex);
-            flush();
+            d.flush();
             b.takeHeld();
             SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(tex, filter_ == Filter::Linear ? SDL_ScaleModeLinear
+            SDL_SetTextureScaleMode(tex, d.filter_ == Filter::Linear ? SDL_ScaleModeLinear
                                                                    : SDL_ScaleModeNearest);
-            texture_->levelModes_[level] = mode;
+            d.texture_->impl().levelModes[level] = mode;
         }
-        if (unblended) ++stats_.unblended;
+        if (unblended) ++d.stats_.unblended;
     }
-    if (!batching_) flush();
+    if (!d.batching_) d.flush();
 }
 
 // Two triangles that share a diagonal and make an upright rectangle, in one colour, showing
 // whole texels the right way round (possibly mirrored), go to SDL as one rectangle copy: corners in the order A, B, C | A, C, D that SDL's software renderer copies,
 // placed on the pixels Direct3D's rule covers (a pixel whose centre lies on the left or top
 // edge is in, one on the right or bottom edge is out), so that tiles meet without seams.
-bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+bool Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                                  const SDL_Vertex& d, const SDL_Vertex& e, const SDL_Vertex& f,
                                  bool textured, bool alphaBlend, float texelsWide, float texelsHigh,
                                  float sdlWidth, float sdlHeight) {
@@ -796,7 +728,7 @@ bool Device::Batch::addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const
 
 // Texture coordinates wrap: a rectangle that spans several repeats of the texture is cut at
 // each repeat's edge, and every piece is copied from the first repeat.
-void Device::Batch::copyWrapped(float x0, float x1, float y0, float y1, float ul, float ur, float vt,
+void Batch::copyWrapped(float x0, float x1, float y0, float y1, float ul, float ur, float vt,
                                 float vb, SDL_Color colour, float texelsWide, float texelsHigh,
                                 float sdlWidth, float sdlHeight, int depth) {
     const float cu = std::floor(std::min(ul, ur) / texelsWide), cv = std::floor(std::min(vt, vb) / texelsHigh);
@@ -823,7 +755,7 @@ void Device::Batch::copyWrapped(float x0, float x1, float y0, float y1, float ul
 
 // One rectangle copy of texels [ul, ur] x [vt, vb] (mirrored when ur < ul) onto the pixels
 // Direct3D's rule covers for the edges x0..x1, y0..y1 (SDL positions).
-void Device::Batch::copy(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
+void Batch::copy(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
                          SDL_Color colour, float sdlWidth, float sdlHeight) {
     const float left = std::ceil(x0 - kPixelCentre), right = std::ceil(x1 - kPixelCentre);
     const float top = std::ceil(y0 - kPixelCentre), bottom = std::ceil(y1 - kPixelCentre);
@@ -856,35 +788,36 @@ void Device::Batch::copy(float x0, float x1, float y0, float y1, float ul, float
     for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
 }
 
-void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
-    if (combinedDirty_) {
-        combined_ = transforms_[0] * transforms_[1] * transforms_[2];
-        combinedDirty_ = false;
-        const glm::mat4& m = combined_;
+void Device::drawTransformed(Primitive type, const Vertex* vertices, int primitiveCount) {
+    Impl& impl = *impl_;
+    if (changedTransforms_) {
+        changedTransforms_ = 0;
+        impl.combined = transforms_[0] * transforms_[1] * transforms_[2];
+        const glm::mat4& m = impl.combined;
         // Clip space to window pixels, folded into the matrix when w does not depend on the
         // vertex (every orthographic projection).
-        affine_ = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0;
-        if (affine_) {
+        impl.affine = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0;
+        if (impl.affine) {
             const float w = m[3][3];
             const float sx = 0.5f * kScreenWidth / w, sy = -0.5f * kScreenHeight / w;
             for (int c = 0; c < 3; ++c) {
-                screen_[0][c] = m[c][0] * sx;
-                screen_[1][c] = m[c][1] * sy;
+                impl.screen[0][c] = m[c][0] * sx;
+                impl.screen[1][c] = m[c][1] * sy;
             }
-            screen_[0][3] = m[3][0] * sx + 0.5f * kScreenWidth + kPixelCentre;
-            screen_[1][3] = m[3][1] * sy + 0.5f * kScreenHeight + kPixelCentre;
+            impl.screen[0][3] = m[3][0] * sx + 0.5f * kScreenWidth + kPixelCentre;
+            impl.screen[1][3] = m[3][1] * sy + 0.5f * kScreenHeight + kPixelCentre;
         }
     }
-    if (affine_) {
-        const float(&s)[2][4] = screen_;
-        submit(type, vertices, primitiveCount, [&s](const Vertex& v, float* sx, float* sy) {
+    if (impl.affine) {
+        const float(&s)[2][4] = impl.screen;
+        impl.submit(*this, type, vertices, primitiveCount, [&s](const Vertex& v, float* sx, float* sy) {
             *sx = snap(s[0][0] * v.x + s[0][1] * v.y + s[0][2] * v.z + s[0][3]);
             *sy = snap(s[1][0] * v.x + s[1][1] * v.y + s[1][2] * v.z + s[1][3]);
         });
         return;
     }
-    const glm::mat4& m = combined_;
-    submit(type, vertices, primitiveCount, [&m](const Vertex& v, float* sx, float* sy) {
+    const glm::mat4& m = impl.combined;
+    impl.submit(*this, type, vertices, primitiveCount, [&m](const Vertex& v, float* sx, float* sy) {
         const float cx = m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z + m[3][0];
         const float cy = m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z + m[3][1];
         float cw = m[0][3] * v.x + m[1][3] * v.y + m[2][3] * v.z + m[3][3];
@@ -894,14 +827,8 @@ void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
     });
 }
 
-void Device::draw(Primitive type, const VertexBuffer& buffer, int firstVertex, int primitiveCount) {
-    const int needed = type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
-    if (firstVertex < 0 || primitiveCount <= 0 || firstVertex + needed > buffer.size()) return;
-    draw(type, buffer.data() + firstVertex, primitiveCount);
-}
-
-void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
-    submit(type, vertices, primitiveCount, [](const ScreenVertex& v, float* sx, float* sy) {
+void Device::drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
+    impl_->submit(*this, type, vertices, primitiveCount, [](const ScreenVertex& v, float* sx, float* sy) {
         *sx = v.x + kPixelCentre;
         *sy = v.y + kPixelCentre;
     });
@@ -909,7 +836,10 @@ void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primit
 
 std::unique_ptr<Texture> Device::createTexture(int width, int height) {
     // Its SDL texture is made when it is first drawn: most are updated before that.
-    return std::unique_ptr<Texture>(new Texture(this, std::max(1, width), std::max(1, height)));
+    width = std::max(1, width), height = std::max(1, height);
+    std::unique_ptr<Texture> t(new Texture(this, width, height, Texels(static_cast<size_t>(width) * height, 0u)));
+    t->impl_->contentWidth = t->impl_->contentHeight = 0;
+    return t;
 }
 
 std::unique_ptr<Texture> Device::createTexture(int width, int height, Texels&& texels) {
@@ -1200,47 +1130,37 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
         t->opaqueWidth_ = d.found.imageWidth;
         t->opaqueHeight_ = d.found.imageHeight;
     }
-    t->contentWidth_ = d.converted.contentWidth;
-    t->contentHeight_ = d.converted.contentHeight;
+    t->impl_->contentWidth = d.converted.contentWidth;
+    t->impl_->contentHeight = d.converted.contentHeight;
     // A picture is drawn at its own size first, so its SDL texture is made now, while the
     // caller is loading (start-up then waits for the font or the next picture anyway),
     // rather than in the middle of the first frame.
-    t->level(0);
+    Texture::Impl::level(*t, 0);
     return t;
 }
 
-void Device::clear(uint32_t argb) {
-    flush();
-    stats_ = FrameStats{};
-    if (!rasterizing_) return;
-    SDL_Renderer* r = sdl(renderer_);
+void Device::clearFrame(uint32_t argb) {
+    SDL_Renderer* r = impl_->renderer;
     const SDL_Color c = toSdl(argb);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    drawBlendMode_ = SDL_BLENDMODE_NONE;
+    impl_->drawBlendMode = SDL_BLENDMODE_NONE;
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r);
 }
 
-void Device::present() {
-    flush();
-    if (!rasterizing_) {
-        if (capture_) {
-            frame_.clear();
-            frameWidth_ = frameHeight_ = 0;
-        }
-        return;
-    }
-    SDL_Renderer* r = sdl(renderer_);
+void Device::presentFrame() {
+    Impl& impl = *impl_;
+    SDL_Renderer* r = impl.renderer;
     if (capture_) {
         // The back buffer is undefined after presenting, so the frame is read first. Without
         // a back buffer of its own, the window's viewport holds the picture.
         SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
-        if (!target_) SDL_RenderGetViewport(r, &area);
+        if (!impl.target) SDL_RenderGetViewport(r, &area);
         frame_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0u);
-        if (target_ && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), kScreenWidth * 4) == 0) {
+        if (impl.target && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), kScreenWidth * 4) == 0) {
             frameWidth_ = kScreenWidth;
             frameHeight_ = kScreenHeight;
-        } else if (!target_) {
+        } else if (!impl.target) {
             // The viewport in window pixels, scaled to 800 x 600 (nearest texel).
             float scaleX = 1, scaleY = 1;
             SDL_RenderGetScale(r, &scaleX, &scaleY);
@@ -1262,9 +1182,9 @@ void Device::present() {
             frameWidth_ = frameHeight_ = 0;
         }
     }
-    if (target_) {
+    if (impl.target) {
         // The back buffer stretched to the window, letterboxed by the logical size.
-        SDL_Texture* target = static_cast<SDL_Texture*>(target_);
+        SDL_Texture* target = impl.target;
         SDL_SetRenderTarget(r, nullptr);
         // SDL keeps the window's viewport and scale aside while a target is bound and does
         // not update them when the window is resized meanwhile: they are set afresh.
@@ -1275,17 +1195,17 @@ void Device::present() {
         SDL_RenderCopy(r, target, nullptr, nullptr);
         SDL_RenderPresent(r);
         SDL_SetRenderTarget(r, target);
-        drawBlendMode_ = SDL_BLENDMODE_NONE;
+        impl.drawBlendMode = SDL_BLENDMODE_NONE;
         return;
     }
     SDL_RenderPresent(r);
-    if (drawsIntoWindow_) {
+    if (impl.drawsIntoWindow) {
         // Should the window change size, it is no longer the picture: a back buffer from now on.
         int outputWidth = 0, outputHeight = 0;
         SDL_GetRendererOutputSize(r, &outputWidth, &outputHeight);
         if (outputWidth != kScreenWidth || outputHeight != kScreenHeight) {
-            drawsIntoWindow_ = false;
-            makeBackBuffer();
+            impl.drawsIntoWindow = false;
+            impl.makeBackBuffer();
         }
     }
 }

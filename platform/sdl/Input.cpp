@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/detail/EventQueue.h"
+#include "platform/common/Input.h"
 #include "platform/sdl/Events.h"
 
 namespace platform::input {
@@ -104,15 +104,11 @@ uint8_t keyCodeFor(SDL_Scancode scancode) {
     return scancodeToKeyCode()[scancode];
 }
 
-using Queue = EventQueue;
-
 struct State {
-    bool started = false;
     SDL_Window* window = nullptr;
     bool joystickSubsystem = false;
     SDL_Joystick* joystick = nullptr;
     SDL_JoystickID joystickId = -1;
-    std::array<Queue, 3> queues;
     bool cursorKnown = false;
     int cursorX = 0, cursorY = 0;
     // The test double.
@@ -120,20 +116,7 @@ struct State {
     SDL_Joystick* virtualHandle = nullptr;
 } gState;
 
-Queue& queue(Device device) { return gState.queues[static_cast<int>(device)]; }
-
-const char* deviceName(Device device) {
-    switch (device) {
-    case Device::Keyboard: return "keyboard";
-    case Device::Mouse: return "mouse";
-    case Device::Joystick: return "joystick";
-    }
-    return "input";
-}
-
-void file(Device device, uint32_t offset, uint32_t data) {
-    queue(device).push({offset, data}, deviceName(device));
-}
+using detail::file;
 
 // SDL numbers buttons left 1, middle 2, right 3, X1 4, X2 5; the mouse data format numbers
 // them left 0, right 1, middle 2, then the extra buttons.
@@ -181,7 +164,7 @@ void closeJoystick() {
 }
 
 void handleEvent(const SDL_Event& e) {
-    if (!gState.started) return;
+    if (!started()) return;
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -242,13 +225,9 @@ void handleEvent(const SDL_Event& e) {
 }  // namespace
 
 bool start(Window& window) {
-    if (gState.started) stop();
-    detail::addEventHandler(handleEvent);
+    if (started()) stop();
+    platform::detail::addEventHandler(handleEvent);
     gState.window = static_cast<SDL_Window*>(window.handle());
-    for (auto& q : gState.queues) {
-        q.clear();
-        q.resetDropped();
-    }
     gState.cursorKnown = false;
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
         gState.joystickSubsystem = true;
@@ -265,34 +244,21 @@ bool start(Window& window) {
     } else {
         std::fprintf(stderr, "input: joysticks are unavailable: %s\n", SDL_GetError());
     }
-    gState.started = true;
+    detail::startQueues();
     return true;
 }
 
 void stop() {
-    if (!gState.started) return;
+    if (!started()) return;
     closeJoystick();
     if (gState.joystickSubsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     gState.joystickSubsystem = false;
-    for (auto& q : gState.queues) q.clear();
     gState.window = nullptr;
     gState.cursorKnown = false;
-    gState.started = false;
+    detail::stopQueues();
 }
 
-bool started() { return gState.started; }
-
-bool connected(Device device) {
-    if (!gState.started) return false;
-    return device != Device::Joystick || gState.joystick != nullptr;
-}
-
-bool read(Device device, Event* event) {
-    if (!gState.started || !event) return false;
-    return queue(device).pop(event);
-}
-
-uint64_t droppedEvents(Device device) { return queue(device).dropped(); }
+bool detail::joystickOpen() { return gState.joystick != nullptr; }
 
 namespace {
 // The dummy and offscreen drivers have no system pointer: there the scripted motion events
@@ -305,7 +271,7 @@ bool hasSystemPointer() {
 }  // namespace
 
 bool cursorPosition(int* x, int* y) {
-    if (!gState.started) return false;
+    if (!started()) return false;
     if (hasSystemPointer()) {
         // Asked of the system every time rather than taken from motion events, which stop at
         // the window's edge and do not come at all before the pointer first moves over it.

@@ -21,6 +21,7 @@ extern char** environ;
 
 #include "platform/Clock.h"
 #include "platform/Memory.h"
+#include "platform/common/Dialog.h"
 #include "platform/sdl/Events.h"
 #include "platform/sdl/Threads.h"
 #include "platform/sdl/MixerLibrary.h"
@@ -98,8 +99,6 @@ void shutDown() {
     if (gStarted) SDL_Quit();
     gStarted = false;
 }
-
-bool isHeadless() { return gHeadless; }
 
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
@@ -202,25 +201,55 @@ bool showWithXmessage(const char* caption, const char* text, std::string* why) {
 }
 #endif
 
+// Neither SDL's X11 dialog nor xmessage wraps its text, and a reason naming a path runs wider
+// than the screen: lines longer than `columns` characters are broken at spaces (a word longer
+// than that stays whole).
+std::string wrapForDialog(const char* text, size_t columns) {
+    std::string out;
+    size_t lineLength = 0;  // in characters, not bytes
+    for (const char* p = text; *p;) {
+        const char* wordEnd = p;
+        while (*wordEnd && *wordEnd != ' ' && *wordEnd != '\n') ++wordEnd;
+        size_t wordLength = 0;
+        for (const char* q = p; q < wordEnd; ++q) wordLength += (static_cast<unsigned char>(*q) & 0xC0) != 0x80;
+        if (lineLength > 0 && lineLength + 1 + wordLength > columns) {
+            out += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            out += ' ';
+            ++lineLength;
+        }
+        out.append(p, wordEnd);
+        lineLength += wordLength;
+        if (*wordEnd == '\n') out += '\n', lineLength = 0;
+        p = *wordEnd ? wordEnd + 1 : wordEnd;
+    }
+    return out;
+}
+
 }  // namespace
 
 void showMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
-    if (gHeadless || std::getenv("MIMOSA_NO_DIALOGS")) return;
+    if (!detail::announceMessage(caption, text, gHeadless)) return;
     // SDL 2.26 on Linux tries its own X11 dialog (in a child process, needing a server font
     // that matches "-*-*-medium-r-normal--*-120-*"), then zenity whatever the session. Both
     // fail on a server with only the built-in fonts and no zenity installed.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) return;
+    const std::string wrapped = wrapForDialog(text, 72);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), nullptr) == 0) return;
     std::string why = std::string("SDL: ") + SDL_GetError();
 #if defined(__unix__)
     std::string fallback;
-    if (showWithXmessage(caption, text, &fallback)) return;
+    if (showWithXmessage(caption, wrapped.c_str(), &fallback)) return;
     why += "; " + fallback;
 #endif
     std::fprintf(stderr, "dialog: no dialog could be shown (%s); the message was: %s: %s\n", why.c_str(),
                  caption, text);
     std::fflush(stderr);
+}
+
+void endProcessNow(int status) {
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 // Milliseconds since the system started, wrapping at 2^32, as the frame loop's clock was

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/common/Audio.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::audio {
@@ -36,7 +37,6 @@ struct Output {
     OutputState state = OutputState::Closed;
     IDirectSound8* device = nullptr;
     std::set<SoundBuffer::State*> buffers;
-    bool toldSilent = false;
     OutputTap tap;  // DirectSound mixes out of reach: the tap is kept but never called
 };
 
@@ -168,11 +168,7 @@ OutputState openOutput() {
         }
     }
     o.state = o.device ? OutputState::Open : OutputState::Silent;
-    if (!message.empty() && !o.toldSilent) {
-        std::fprintf(stderr, "audio: %s; the game runs silent\n", message.c_str());
-        std::fflush(stderr);
-        o.toldSilent = true;
-    }
+    if (!message.empty()) detail::sayRunsSilent(message);
     return o.state;
 }
 
@@ -217,28 +213,15 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
         if (error) *error = why;
         return std::unique_ptr<SoundBuffer>();
     };
-    const uint16_t tag = format.formatTag == kFormatExtensible ? format.subFormat : format.formatTag;
-    if (tag != kFormatPcm && tag != kFormatFloat)
-        return fail(format.formatTag == kFormatExtensible
-                        ? "the extensible format's sub-format is neither PCM nor float"
-                        : "format tag " + std::to_string(format.formatTag) + " is neither PCM nor float");
-    if (tag == kFormatPcm && format.bitsPerSample != 8 && format.bitsPerSample != 16 &&
-        format.bitsPerSample != 24 && format.bitsPerSample != 32)
-        return fail(std::to_string(format.bitsPerSample) + "-bit samples are not supported (8, 16, 24 or 32)");
-    if (tag == kFormatFloat && format.bitsPerSample != 32)
-        return fail(std::to_string(format.bitsPerSample) + "-bit float samples are not supported (32)");
-    if (format.channels == 0) return fail("the format has no channels");
-    if (format.channels > 2) return fail(std::to_string(format.channels) + " channels are not supported (1 or 2)");
-    const uint32_t frameBytes = uint32_t{format.channels} * (format.bitsPerSample / 8u);
-    if (format.blockAlign != frameBytes)
-        return fail("block align " + std::to_string(format.blockAlign) + " does not match " +
-                    std::to_string(format.channels) + " channels of " + std::to_string(format.bitsPerSample) +
-                    " bits");
+    detail::CheckedFormat checked;
+    std::string why;
+    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+    const uint16_t tag = checked.tag;
     // DirectSound's own limits on a secondary buffer.
     if (format.samplesPerSecond < DSBFREQUENCY_MIN || format.samplesPerSecond > DSBFREQUENCY_MAX)
         return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable");
-    const uint32_t sourceBytes = sampleBytes - sampleBytes % frameBytes;
-    if (sourceBytes == 0) return fail("the sample holds no whole frame");
+    const uint32_t frameBytes = checked.frameBytes;
+    const uint32_t sourceBytes = checked.wholeBytes;
     const uint64_t wholeBytes = uint64_t{sourceBytes} / frameBytes * format.channels * 2;
     if (wholeBytes > DSBSIZE_MAX) return fail("the sample has " + std::to_string(wholeBytes) + " bytes, too many for a sound buffer");
 
@@ -267,12 +250,7 @@ SoundBuffer::~SoundBuffer() {
 
 bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* error) {
     State& s = *state_;
-    if (sampleBytes != s.declaredBytes) {
-        if (error)
-            *error = "the sample has " + std::to_string(sampleBytes) + " bytes, the buffer " +
-                     std::to_string(s.declaredBytes);
-        return false;
-    }
+    if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
     const auto* in = static_cast<const uint8_t*>(samples);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "platform/common/Font.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::font {
@@ -23,15 +24,6 @@ struct Font::Impl {
         if (!privateFile.empty()) RemoveFontResourceExW(privateFile.c_str(), FR_PRIVATE, nullptr);
     }
 };
-
-std::string describe(const Request& request) {
-    std::string text;
-    for (const std::string& family : request.families)
-        text += (text.empty() ? "\"" : ", \"") + family + "\"";
-    text += " (lang=" + request.lang + ", weight " + std::to_string(request.weight) +
-            ", cell height " + std::to_string(request.cellHeight) + " px)";
-    return text;
-}
 
 namespace {
 
@@ -69,11 +61,15 @@ std::wstring selectedFace(HDC dc) {
     return std::wstring(name, n > 0 ? wcsnlen(name, LF_FACESIZE) : 0);
 }
 
-// Japanese-capable: the face has glyphs of its own for kana and a common kanji.
+// Japanese-capable: the face has glyphs of its own for kana and a common kanji, and for the
+// Latin letters, digits and marks the game's texts mix in. A CJK fallback face (Droid Sans
+// Fallback, which the mapper may pick for a Shift-JIS request where Meiryo is missing) has the
+// first and not the others, and would draw "PRESS SPACE !!" as empty boxes.
 bool drawsJapanese(HDC dc) {
-    const wchar_t probe[] = L"\u30DF\u3042\u65E5";  // ミ, あ, 日
-    WORD indices[3] = {};
-    if (GetGlyphIndicesW(dc, probe, 3, indices, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return false;
+    const wchar_t probe[] = L"\u30DF\u3042\u65E5Pa0!";  // ミ, あ, 日, P, a, 0, !
+    constexpr int kCount = static_cast<int>(sizeof probe / sizeof probe[0]) - 1;
+    WORD indices[kCount] = {};
+    if (GetGlyphIndicesW(dc, probe, kCount, indices, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return false;
     for (WORD i : indices)
         if (i == 0xFFFF || i == 0) return false;
     return true;
@@ -136,23 +132,16 @@ std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std
     // system, so that text laid out for that face keeps its width.
     std::unique_ptr<Font> font(new Font());
     const bool requested = isRequested(request, face);
-    int height = request.cellHeight;
-    if (!requested) {
-        const double cellUnits = request.wanted.ascent + request.wanted.descent;
-        height = -static_cast<int>(std::lround(request.cellHeight * request.wanted.unitsPerEm / cellUnits));
-    }
+    const detail::CellFit substitute = detail::fitSubstitute(request);
+    // Positive: the cell height; negative: the em.
+    const int height = requested ? request.cellHeight : -static_cast<int>(std::lround(substitute.emPixels));
     impl->font = makeFont(face, height, request.weight);
     if (!impl->font) return fail("CreateFontIndirectW failed for " + win32::narrow(face));
     impl->previous = SelectObject(impl->dc, impl->font);
     TEXTMETRICW tm{};
     if (!GetTextMetricsW(impl->dc, &tm)) return fail("GetTextMetricsW failed for " + win32::narrow(face));
     font->metrics_.tmHeight = request.cellHeight;
-    if (requested) {
-        font->metrics_.tmAscent = tm.tmAscent;
-    } else {
-        const double cellUnits = request.wanted.ascent + request.wanted.descent;
-        font->metrics_.tmAscent = static_cast<int32_t>(std::lround(request.wanted.ascent * request.cellHeight / cellUnits));
-    }
+    font->metrics_.tmAscent = requested ? tm.tmAscent : substitute.ascent;
     font->metrics_.tmDescent = request.cellHeight - font->metrics_.tmAscent;
     font->metrics_.tmAveCharWidth = tm.tmAveCharWidth;
     font->metrics_.tmMaxCharWidth = tm.tmMaxCharWidth;

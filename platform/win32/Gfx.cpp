@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/common/Levels.h"
 #include "platform/win32/Image.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::gfx {
-namespace {
 
-// What the device keeps beyond the shared header's fields; Device::renderer_ points to it.
-struct D3DState {
+// What the device keeps beyond the shared header's fields.
+struct Device::Impl {
     IDirect3D9* direct3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     IDirect3DSurface9* backBuffer = nullptr;
@@ -30,9 +30,9 @@ struct D3DState {
     // address cannot come back for another texture while it is bound.
     IDirect3DBaseTexture9* boundTexture = nullptr;
     bool textureKnown = false;
-    bool transformsDirty[3] = {true, true, true};
+    bool transformsSent = false;  // every transform has been given to the device once
 
-    ~D3DState() {
+    ~Impl() {
         if (depth) depth->Release();
         if (backBuffer) backBuffer->Release();
         if (device) device->Release();
@@ -40,48 +40,18 @@ struct D3DState {
     }
 };
 
-D3DState& state(void* renderer) { return *static_cast<D3DState*>(renderer); }
-
-// A texture's Direct3D texture lives in the first of its level slots.
-IDirect3DTexture9* d3dTexture(const std::vector<void*>& levels) {
-    return levels.empty() ? nullptr : static_cast<IDirect3DTexture9*>(levels[0]);
-}
-
-int powerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n) p *= 2;
-    return p;
-}
-
-// Halves a level with a 2 x 2 box filter weighted by alpha, so that transparent texels do
-// not darken the edges of what they surround.
-std::vector<uint32_t> halve(const uint32_t* src, int w, int h, int* outW, int* outH) {
-    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-    std::vector<uint32_t> dst(static_cast<size_t>(nw) * nh);
-    for (int y = 0; y < nh; ++y) {
-        for (int x = 0; x < nw; ++x) {
-            unsigned a = 0, r = 0, g = 0, b = 0, n = 0;
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
-                    const uint32_t p = src[static_cast<size_t>(sy) * w + sx];
-                    const unsigned pa = p >> 24;
-                    a += pa;
-                    r += ((p >> 16) & 0xFF) * pa;
-                    g += ((p >> 8) & 0xFF) * pa;
-                    b += (p & 0xFF) * pa;
-                    ++n;
-                }
-            }
-            uint32_t out = 0;
-            if (a > 0) out = ((a / n) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
-            dst[static_cast<size_t>(y) * nw + x] = out;
-        }
+struct Texture::Impl {
+    IDirect3DTexture9* texture = nullptr;  // null when the device refused to make one
+    ~Impl() {
+        if (texture) texture->Release();
     }
-    *outW = nw;
-    *outH = nh;
-    return dst;
-}
+};
+
+namespace {
+
+using D3DState = Device::Impl;
+
+IDirect3DTexture9* d3dTexture(const Texture* texture) { return texture ? texture->impl().texture : nullptr; }
 
 void writeLevel(IDirect3DTexture9* texture, UINT level, const uint32_t* texels, int width, int height) {
     D3DLOCKED_RECT locked{};
@@ -99,19 +69,17 @@ constexpr DWORD kFvfScreenVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // --- Texture --------------------------------------------------------------------------
 
-Texture::Texture(Device* device, int width, int height)
-    : device_(device), width_(width), height_(height),
-      texels_(static_cast<size_t>(width) * height, 0u) {}
+Texture::Texture(Device* device, int width, int height, Texels&& texels)
+    : device_(device), width_(width), height_(height), texels_(std::move(texels)),
+      impl_(std::make_unique<Impl>()) {}
 
-Texture::~Texture() {
-    if (IDirect3DTexture9* t = d3dTexture(levels_)) t->Release();
-}
+Texture::~Texture() = default;
 
 void Texture::update(const uint32_t* texels, int pitch) {
     for (int y = 0; y < height_; ++y)
         std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
                     sizeof(uint32_t) * width_);
-    IDirect3DTexture9* t = d3dTexture(levels_);
+    IDirect3DTexture9* t = impl_->texture;
     if (!t) return;
     writeLevel(t, 0, texels_.data(), width_, height_);
     // Lower levels (made textures only): box-filtered, for minified linear drawing (labels).
@@ -221,21 +189,16 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options, s
                                !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
 
     const DWORD maxSide = std::min(caps.MaxTextureWidth, caps.MaxTextureHeight);
-    std::unique_ptr<Device> device(new Device(s.release()));
+    std::unique_ptr<Device> device(new Device(std::move(s)));
     if (maxSide > 0) device->maxTextureSize_ = static_cast<int>(maxSide);
     device->rendererName_ = made->name;
     device->vsync_ = pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
     return device;
 }
 
-Device::~Device() { delete static_cast<D3DState*>(renderer_); }
+Device::Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-void Device::setTransform(TransformState which, const glm::mat4& matrix) {
-    glm::mat4& slot = transforms_[static_cast<int>(which)];
-    if (std::memcmp(&slot, &matrix, sizeof(glm::mat4)) == 0) return;
-    slot = matrix;
-    state(renderer_).transformsDirty[static_cast<int>(which)] = true;
-}
+Device::~Device() = default;
 
 namespace {
 
@@ -295,56 +258,47 @@ D3DPRIMITIVETYPE d3dPrimitive(Primitive type) {
 
 }  // namespace
 
-void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
-    if (primitiveCount <= 0 || !vertices) return;
-    ++stats_.draws;
+void Device::drawTransformed(Primitive type, const Vertex* vertices, int primitiveCount) {
     ++stats_.submissions;
     stats_.triangles += primitiveCount;
     if (!rasterizing_) return;
-    D3DState& s = state(renderer_);
+    D3DState& s = *impl_;
     static constexpr D3DTRANSFORMSTATETYPE kStates[3] = {D3DTS_PROJECTION, D3DTS_VIEW, D3DTS_WORLD};
+    if (!s.transformsSent) changedTransforms_ = 7u;
+    s.transformsSent = true;
     for (int i = 0; i < 3; ++i) {
-        if (!s.transformsDirty[i]) continue;
+        if (!(changedTransforms_ & (1u << i))) continue;
         // glm keeps columns one after the other; the row-vector matrix Direct3D takes is the
         // transpose, whose rows are those columns: the same sixteen floats in the same order.
         D3DMATRIX m;
         std::memcpy(&m, &transforms_[i], sizeof m);
         s.device->SetTransform(kStates[i], &m);
-        s.transformsDirty[i] = false;
     }
-    applyState(s, alphaBlend_, cullMode_, filter_, texture_ ? d3dTexture(texture_->levels_) : nullptr,
-               kFvfVertex);
+    changedTransforms_ = 0;
+    applyState(s, alphaBlend_, cullMode_, filter_, d3dTexture(texture_), kFvfVertex);
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(Vertex));
 }
 
-void Device::draw(Primitive type, const VertexBuffer& buffer, int firstVertex, int primitiveCount) {
-    const int needed = type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
-    if (firstVertex < 0 || primitiveCount <= 0 || firstVertex + needed > buffer.size()) return;
-    draw(type, buffer.data() + firstVertex, primitiveCount);
-}
-
-void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
-    if (primitiveCount <= 0 || !vertices) return;
-    ++stats_.draws;
+void Device::drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
     ++stats_.submissions;
     stats_.triangles += primitiveCount;
     if (!rasterizing_) return;
-    D3DState& s = state(renderer_);
-    applyState(s, alphaBlend_, cullMode_, filter_, texture_ ? d3dTexture(texture_->levels_) : nullptr,
-               kFvfScreenVertex);
+    D3DState& s = *impl_;
+    applyState(s, alphaBlend_, cullMode_, filter_, d3dTexture(texture_), kFvfScreenVertex);
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(ScreenVertex));
 }
 
 std::unique_ptr<Texture> Device::createTexture(int width, int height) {
-    D3DState& s = state(renderer_);
-    std::unique_ptr<Texture> t(new Texture(this, std::max(1, width), std::max(1, height)));
+    D3DState& s = *impl_;
+    width = std::max(1, width), height = std::max(1, height);
+    std::unique_ptr<Texture> t(new Texture(this, width, height, Texels(static_cast<size_t>(width) * height, 0u)));
     // Made textures (glyphs, the debug font) carry a full chain when the device allows it,
     // for linearly filtered minification.
     const UINT levels = s.mipmappedTextures ? 0 : 1;
     IDirect3DTexture9* d3d = nullptr;
     if (SUCCEEDED(s.device->CreateTexture(t->width_, t->height_, levels, 0, D3DFMT_A8R8G8B8,
                                           D3DPOOL_MANAGED, &d3d, nullptr))) {
-        t->levels_.assign(1, d3d);
+        t->impl_->texture = d3d;
         t->update(t->texels_.data(), t->width_);
     }
     return t;
@@ -382,8 +336,9 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     found.imageHeight = h;
     found.storageWidth = powerOfTwoAtLeast(w);
     found.storageHeight = powerOfTwoAtLeast(h);
-    D3DState& s = state(renderer_);
-    std::unique_ptr<Texture> t(new Texture(this, found.storageWidth, found.storageHeight));
+    D3DState& s = *impl_;
+    std::unique_ptr<Texture> t(new Texture(this, found.storageWidth, found.storageHeight,
+                                           Texels(static_cast<size_t>(found.storageWidth) * found.storageHeight, 0u)));
     // The picture in the top-left texels, transparent black elsewhere, no scaling.
     for (int y = 0; y < h; ++y)
         std::memcpy(&t->texels_[static_cast<size_t>(y) * found.storageWidth], &pixels[static_cast<size_t>(y) * w],
@@ -398,16 +353,14 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
         if (info) *info = ImageInfo{};
         return createTexture(1, 1);
     }
-    t->levels_.assign(1, d3d);
+    t->impl_->texture = d3d;
     writeLevel(d3d, 0, t->texels_.data(), t->width_, t->height_);
     if (info) *info = found;
     return t;
 }
 
-void Device::clear(uint32_t argb) {
-    stats_ = FrameStats{};
-    if (!rasterizing_) return;
-    D3DState& s = state(renderer_);
+void Device::clearFrame(uint32_t argb) {
+    D3DState& s = *impl_;
     s.device->SetRenderTarget(0, s.backBuffer);
     s.device->SetDepthStencilSurface(s.depth);
     s.device->SetVertexShader(nullptr);
@@ -419,9 +372,8 @@ void Device::clear(uint32_t argb) {
     }
 }
 
-void Device::present() {
-    if (!rasterizing_) return;
-    D3DState& s = state(renderer_);
+void Device::presentFrame() {
+    D3DState& s = *impl_;
     if (s.inScene) {
         s.device->EndScene();
         s.inScene = false;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/detail/EventQueue.h"
+#include "platform/common/Input.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::input {
@@ -64,28 +64,13 @@ constexpr std::pair<const char*, uint8_t> kKeyNames[] = {
     {"ac bookmarks", DIK_WEBFAVORITES}, {"stop", DIK_STOP},
 };
 
-using Queue = EventQueue;
-
 struct State {
-    bool started = false;
     HWND window = nullptr;
     IDirectInput8W* directInput = nullptr;
     IDirectInputDevice8W* devices[3] = {};
-    std::array<Queue, 3> queues;
     bool scriptedCursor = false;
     int cursorX = 0, cursorY = 0;
 } gState;
-
-Queue& queue(Device device) { return gState.queues[static_cast<int>(device)]; }
-
-const char* deviceName(Device device) {
-    switch (device) {
-    case Device::Keyboard: return "keyboard";
-    case Device::Mouse: return "mouse";
-    case Device::Joystick: return "joystick";
-    }
-    return "input";
-}
 
 void release(IDirectInputDevice8W*& device) {
     if (!device) return;
@@ -182,7 +167,7 @@ void poll(Device which) {
             const bool hat = which == Device::Joystick && data[i].dwOfs >= kJoystickPov0 &&
                              data[i].dwOfs < kJoystickPov0 + 16;
             if (hat && (value & 0xFFFFu) == 0xFFFFu) value = kPovCentred;
-            queue(which).push({data[i].dwOfs, value}, deviceName(which));
+            detail::file(which, data[i].dwOfs, value);
         }
         if (count < 64) return;
     }
@@ -191,14 +176,10 @@ void poll(Device which) {
 }  // namespace
 
 bool start(Window& window) {
-    if (gState.started) stop();
+    if (started()) stop();
     gState.window = static_cast<HWND>(window.handle());
-    for (auto& q : gState.queues) {
-        q.clear();
-        q.resetDropped();
-    }
     gState.scriptedCursor = false;
-    gState.started = true;
+    detail::startQueues();
     // Headless runs read scripted input only, as a machine without devices would.
     if (win32::headless()) return true;
     HRESULT hr = DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
@@ -223,32 +204,19 @@ bool start(Window& window) {
 }
 
 void stop() {
-    if (!gState.started) return;
+    if (!started()) return;
     for (auto*& device : gState.devices) release(device);
     if (gState.directInput) gState.directInput->Release();
     gState.directInput = nullptr;
-    for (auto& q : gState.queues) q.clear();
     gState.window = nullptr;
     gState.scriptedCursor = false;
-    gState.started = false;
+    detail::stopQueues();
 }
 
-bool started() { return gState.started; }
-
-bool connected(Device device) {
-    if (!gState.started) return false;
-    return device != Device::Joystick || gState.devices[static_cast<int>(Device::Joystick)] != nullptr;
-}
-
-bool read(Device device, Event* event) {
-    if (!gState.started || !event) return false;
-    return queue(device).pop(event);
-}
-
-uint64_t droppedEvents(Device device) { return queue(device).dropped(); }
+bool detail::joystickOpen() { return gState.devices[static_cast<int>(Device::Joystick)] != nullptr; }
 
 bool cursorPosition(int* x, int* y) {
-    if (!gState.started) return false;
+    if (!started()) return false;
     if (gState.scriptedCursor || win32::headless()) {
         if (!gState.scriptedCursor) return false;
         *x = gState.cursorX;
@@ -325,19 +293,19 @@ namespace platform::win32 {
 using namespace platform::input;
 
 void pollInputDevices() {
-    if (!gState.started) return;
+    if (!started()) return;
     poll(Device::Keyboard);
     poll(Device::Mouse);
     poll(Device::Joystick);
 }
 
 void fileScriptedEvent(WPARAM device, LPARAM packed) {
-    if (!gState.started || device > 2) return;
+    if (!started() || device > 2) return;
     const auto which = static_cast<Device>(device);
     const auto offset = static_cast<uint32_t>(static_cast<uint64_t>(packed) >> 32);
     const auto data = static_cast<uint32_t>(packed);
     if (which == Device::Mouse && (offset == kMouseX || offset == kMouseY) && data == 0) return;
-    queue(which).push({offset, data}, deviceName(which));
+    platform::input::detail::file(which, offset, data);
 }
 
 }  // namespace platform::win32

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
+#include "platform/common/Dialog.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -98,8 +99,9 @@ std::string describeError(HRESULT result) {
         while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
                                   words.back() == '.'))
             words.pop_back();
-        if (!words.empty()) text += " (" + words + ")";
+        if (!words.empty()) return text + " (" + words + ")";
     }
+    if (const char* words = knownErrorWords(result)) text += " (" + std::string(words) + ")";
     return text;
 }
 
@@ -135,23 +137,16 @@ void shutDown() {
     gState.started = false;
 }
 
-bool isHeadless() { return gState.headless; }
-
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
     if (!registerClass(error)) return nullptr;
     const DWORD style = WS_OVERLAPPEDWINDOW;
-    int outerWidth = width, outerHeight = height;
-    if (gState.headless) {
-        // Headless pictures are taken from a back buffer of exactly the screen's size, so the
-        // hidden window gets that client area.
-        RECT r{0, 0, width, height};
-        AdjustWindowRectEx(&r, style, FALSE, 0);
-        outerWidth = r.right - r.left;
-        outerHeight = r.bottom - r.top;
-    }
-    // Otherwise the size is the outer size, frame included; the back buffer takes whatever
-    // client area that leaves and Present stretches it.
+    // The size asked for is the client area's, so that the 800 x 600 picture is drawn 1:1: the
+    // outer size adds the frame this style has on this system (an outer 800 x 600 would leave a
+    // smaller client area and Present would squash the picture into it).
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    const int outerWidth = r.right - r.left, outerHeight = r.bottom - r.top;
     HWND hwnd = CreateWindowExW(0, kClassName, win32::widen(title).c_str(), style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, outerWidth, outerHeight, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
@@ -241,10 +236,14 @@ bool pumpEvents() {
 void requestQuit() { PostQuitMessage(0); }
 
 void showMessageBox(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::fflush(stderr);
-    if (gState.headless || std::getenv("MIMOSA_NO_DIALOGS")) return;
+    if (!detail::announceMessage(caption, text, gState.headless)) return;
     MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void endProcessNow(int status) {
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    std::_Exit(status);  // not reached: TerminateProcess on the process itself does not return
 }
 
 // The multimedia timer: milliseconds since the system started, wrapping at 2^32, at the

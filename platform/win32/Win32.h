@@ -13,6 +13,9 @@ std::wstring widen(const std::string& text);
 std::string narrow(const std::wstring& text);
 // "0x8876086C (the system's message)" for an HRESULT or Win32 error code.
 std::string describeError(HRESULT result);
+// Our words for the WIC, Direct3D, DirectSound and DirectInput codes the system has no text
+// for; null for any other code.
+const char* knownErrorWords(HRESULT result);
 
 // The window the game made last (DirectSound's and DirectInput's cooperative window); null
 // before one exists.

@@ -36,7 +36,9 @@ TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
         ASSERT_EQ(r.status, 0) << c.fonts << "\n" << r.output << log;
         EXPECT_NE(r.output.find("dialog 0x"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("status 3"), std::string::npos) << r.output << log;
-        EXPECT_NE(log.find("Critical Error!: main:77 : エラー"), std::string::npos) << log;
+        EXPECT_NE(log.find("Critical Error!: main:77 : エラー\n\ncannot load \"texture/default.png\""), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("the data folder should be beside the program"), std::string::npos) << log;
         EXPECT_EQ(log.find("no dialog could be shown"), std::string::npos) << log;
         // A dialog program that records its command line (xmessage does) must carry the text.
         const auto command = r.output.find("command ");
@@ -45,6 +47,7 @@ TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
         }
         if (command != std::string::npos) {
             EXPECT_NE(r.output.find("main:77 : ", command), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("texture/default.png", command), std::string::npos) << r.output;
         }
 
         // Something is drawn in it: the text and the button on the background.

@@ -20,35 +20,49 @@ fail() {
 }
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds.
 wait_for() {
-  local deadline=$((SECONDS + $1)) what=$2
+  local seconds=$1 what=$2
+  local deadline=$((SECONDS + seconds))
   shift 2
   until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "no $what within $1 s${last_seen:+; last seen: $last_seen}"
+    [ $SECONDS -lt $deadline ] || fail "no $what within $seconds s${last_seen:+; last seen: $last_seen}"
     kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
     sleep 0.05
   done
 }
 
+# The template prefix first (a first run makes it, which takes long on a busy machine): the
+# waits below time the game, not the prefix.
+"$here/../../scripts/wine-run.sh" --prepare || exit 1
 # DirectSound's trace shows every Play call; errors of DirectSound and the ALSA driver show too.
 cd "$data" || exit 2
 MIMOSA_NO_DIALOGS=1 WINEDEBUG=-all,trace+dsound,err+dsound,err+alsa \
-  timeout -k 5 120 "$here/../../scripts/wine-run.sh" "$game" >"$log" 2>&1 &
+  timeout -k 5 240 "$here/../../scripts/wine-run.sh" "$game" >"$log" 2>&1 &
 pid=$!
 
 find_window() { wid=$(xdotool search --name "brindle-x sample" 2>/dev/null | head -1); [ -n "$wid" ]; }
-wait_for 60 "window titled \"brindle-x sample\"" find_window
+wait_for 120 "window titled \"brindle-x sample\"" find_window
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-echo "window $WIDTH x $HEIGHT at $X,$Y"
-[ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] || fail "the window is $WIDTH x $HEIGHT, not 800 x 600 with its frame"
+# Wine draws the frame in the window's own X window and gives the client area an X window of
+# its own inside it: that child's size is the client area's, as the game's Direct3D sees it.
+client_geometry() {
+  client=$(xwininfo -id "$wid" -children 2>/dev/null | awk '$1 ~ /^0x/ {print $NF, $(NF-1); exit}')
+  [ -n "$client" ]
+}
+wait_for 30 "client window inside the game's window" client_geometry
+read -r offset size <<<"$client"  # "+4+23 800x600+4+23" -> the last two fields, reversed
+size=${size%%+*}
+cw=${size%x*} ch=${size#*x}
+offset=${offset#+}
+cx=$((X + ${offset%+*})) cy=$((Y + ${offset#*+}))
+echo "window $WIDTH x $HEIGHT at $X,$Y; client area $cw x $ch at $cx,$cy"
+[ "$cw" -eq 800 ] && [ "$ch" -eq 600 ] || fail "the client area is $cw x $ch, not 800 x 600"
 
 # Mean "r g b" (0-255) of a rectangle of the last screenshot.
 shot() { import -window root "$out/root.png" 2>/dev/null; }
 mean() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
-# The frame Wine draws round the client area: 4 px borders and a 19 px caption above them.
-cx=$((X + 4)) cy=$((Y + 23)) cw=$((WIDTH - 8)) ch=$((HEIGHT - 27))
-# A row of the 600-row screen, stretched onto the client area.
+# A row of the 600-row screen on the client area.
 row() { echo $((cy + $1 * ch / 600)); }
 title_drawn() { shot && read -r r g b <<<"$(mean "$out/root.png" "$cw" "$ch" "$cx" "$cy")" && [ $((r + g + b)) -gt 60 ]; }
 # The first picture can be black: wait for the title.
@@ -56,11 +70,25 @@ wait_for 30 "title picture" title_drawn
 
 plays() { grep -c "IDirectSoundBufferImpl_Play (.*,$1)" "$log" 2>/dev/null || true; }
 effect_count() { [ "$(plays 00000000)" -ge "$1" ]; }
-xdotool key --window "$wid" space
+# press_until COUNT WHAT: presses Space until COUNT effects have played, again each 3 s it goes
+# unheard: DirectInput reads the keyboard only while the window is the foreground one, which
+# Wine may make it a little late on a busy machine, and a key before that is lost. A press
+# heard late as well as its repeat moves one screen further, which the lanes below allow.
+press_until() {
+  local count=$1 what=$2 deadline=$((SECONDS + 40)) next=0
+  until effect_count "$count"; do
+    [ $SECONDS -lt $deadline ] || fail "no $what within 40 s"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    if [ $SECONDS -ge $next ]; then
+      xdotool key --window "$wid" space
+      next=$((SECONDS + 3))
+    fi
+    sleep 0.05
+  done
+}
 # The title plays its decision sound in the frame that saw Space: the button row is up.
-wait_for 20 "decision sound after the first Space" effect_count 1
-xdotool key --window "$wid" space
-wait_for 20 "decision sound after the second Space" effect_count 2
+press_until 1 "decision sound after the first Space"
+press_until 2 "decision sound after the second Space"
 
 tile=$(mean "$data/texture/sheet/tiles.png" 16 16 0 0)
 distance() {  # the largest channel difference of two "r g b" triples

@@ -161,12 +161,13 @@ TEST(ReadWave, PathLimitsAndMissingFiles) {
     std::filesystem::remove_all(folder);
 }
 
-// Each failure ends the program with its owner's fatal error, after a line that names the file.
+// Each failure ends the program with its owner's fatal error, after a line that names the file;
+// the box says under its first line what is wrong with which file and what to do.
 struct FatalCase {
     const char* name;
     brindle::SoundVariant variant;
     std::optional<std::vector<uint8_t>> file;  // none: the file is missing
-    const char* expected;
+    std::string expected;
 };
 
 TEST(LoadSoundDeathTest, FatalErrorsNameTheOwnerAndTheFile) {
@@ -174,10 +175,18 @@ TEST(LoadSoundDeathTest, FatalErrorsNameTheOwnerAndTheFile) {
     // Formats no conversion serves: a compressed tag (IMA ADPCM), more than two channels.
     const auto adpcm = riffFile("WAVE", {{"fmt ", fmtBody(0x11, 1, 44100, 4)}, {"data", std::vector<uint8_t>(16)}});
     const auto quad = riffFile("WAVE", {{"fmt ", fmtBody(1, 4, 44100, 16)}, {"data", std::vector<uint8_t>(16)}});
+    // A tune cut short, as a broken download leaves it: the data chunk promises more than is there.
+    auto cut = constantWave(2, 44100, 16, 100, 1000);
+    cut.resize(cut.size() - 1000);
+    const std::string reinstall = "\n\n[^\n]*\\.wav[^\n]*\nThe file [^\n]*test-fatal-[a-z-]+\\.wav is damaged or missing: reinstall the game\\.";
     const FatalCase cases[] = {
-        {"missing-music.wav", brindle::SoundVariant::Music, std::nullopt, "Music:52 : \\(´・ω・｀\\)"},
+        {"missing-music.wav", brindle::SoundVariant::Music, std::nullopt, "Music:52 : \\(´・ω・｀\\)" + reinstall},
+        {"cut-music.wav", brindle::SoundVariant::Music, cut,
+         "Music:52 : \\(´・ω・｀\\)\n\ncannot read \"sound/bgm/test-fatal-cut-music\\.wav\": the \"data\" chunk is "
+         "shorter than its declared 4000 bytes \\(3000 in the file\\)\nThe file [^\n]*test-fatal-cut-music\\.wav is "
+         "damaged or missing: reinstall the game\\."},
         {"adpcm-music.wav", brindle::SoundVariant::Music, adpcm, "format tag 17.*Music:72 : \\(´・ω・｀\\)"},
-        {"missing-effect.wav", brindle::SoundVariant::SoundEffect, std::nullopt, "SoundEffect:34 : \\(´・ω・｀\\)"},
+        {"missing-effect.wav", brindle::SoundVariant::SoundEffect, std::nullopt, "SoundEffect:34 : \\(´・ω・｀\\)" + reinstall},
         {"quad-effect.wav", brindle::SoundVariant::SoundEffect, quad, "4 channels.*SoundEffect:54 : \\(´・ω・｀\\)"},
     };
     for (const FatalCase& c : cases) {

@@ -74,7 +74,8 @@ TEST(Runtime, StartUpBringsUpEveryServiceAndShutDownTakesAllOfThemDown) {
 }
 
 // Started in a folder without texture/: the start-up ends the process through the fatal
-// reporter with the entry point's file and line, before the engine exists.
+// reporter with the entry point's file and line, before the engine exists; the box says which
+// file is missing and that the data folder belongs beside the program.
 TEST(RuntimeDeathTest, MissingDefaultSheetIsFatalAsMainLine77) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::filesystem::path empty =
@@ -88,7 +89,9 @@ TEST(RuntimeDeathTest, MissingDefaultSheetIsFatalAsMainLine77) {
         },
         testing::ExitedWithCode(brindle::kFatalExitStatus),
         "texture: cannot load \"texture/default.png\": [^\n]+\n"
-        "(.*\n)*Critical Error!: main:77 : エラー");
+        "(.*\n)*Critical Error!: main:77 : エラー\n\ncannot load \"texture/default.png\": [^\n]+\n"
+        "The folder [^\n]*mimosa-runtime-[0-9]+ holds no texture/ or sound/: the data folder should be beside the "
+        "program \\([^\n]+\\)\\.");
     std::filesystem::remove_all(empty);
 }
 

@@ -1,0 +1,59 @@
+// The part of the graphics device every backend shares: the state it keeps, the argument
+// checks and the statistics. What reaches a rasteriser is the backend's (drawTransformed,
+// drawPretransformed, clearFrame, presentFrame, flush).
+#include "platform/Gfx.h"
+
+#include <cstring>
+
+namespace platform::gfx {
+
+void Device::setTransform(TransformState state, const glm::mat4& matrix) {
+    glm::mat4& slot = transforms_[static_cast<int>(state)];
+    if (std::memcmp(&slot, &matrix, sizeof(glm::mat4)) == 0) return;
+    slot = matrix;
+    changedTransforms_ |= 1u << static_cast<int>(state);
+}
+
+void Device::draw(Primitive type, const Vertex* vertices, int primitiveCount) {
+    if (primitiveCount <= 0 || !vertices) return;
+    ++stats_.draws;
+    drawTransformed(type, vertices, primitiveCount);
+}
+
+void Device::draw(Primitive type, const VertexBuffer& buffer, int firstVertex, int primitiveCount) {
+    const int needed = type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
+    if (firstVertex < 0 || primitiveCount <= 0 || firstVertex + needed > buffer.size()) return;
+    draw(type, buffer.data() + firstVertex, primitiveCount);
+}
+
+void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
+    if (primitiveCount <= 0 || !vertices) return;
+    ++stats_.draws;
+    drawPretransformed(type, vertices, primitiveCount);
+}
+
+void Device::clear(uint32_t argb) {
+    flush();
+    stats_ = FrameStats{};
+    if (rasterizing_) clearFrame(argb);
+}
+
+void Device::present() {
+    flush();
+    if (rasterizing_) {
+        presentFrame();
+        return;
+    }
+    if (capture_) {
+        frame_.clear();
+        frameWidth_ = frameHeight_ = 0;
+    }
+}
+
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+}  // namespace platform::gfx

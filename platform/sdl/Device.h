@@ -1,0 +1,94 @@
+// Inside platform/sdl only: what the SDL backend keeps for a device and a texture, and the
+// queue of draws (the batch) the device hands SDL_RenderGeometry.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/Gfx.h"
+
+namespace platform::gfx {
+
+// Direct3D 9 puts pixel centres on integer coordinates, SDL half a pixel further on.
+constexpr float kPixelCentre = 0.5f;
+
+// The texels of a level that SDL may read for one submission: at most [0, right) x [0, bottom)
+// (SDL takes no coordinate below 0), and whether one of its copies is mirrored.
+struct Reach {
+    bool tracking = false;
+    float right = 0, bottom = 0;
+    bool mirrored = false;
+};
+
+// Draws that share texture and state, queued in drawing order until something differs.
+// Each quad or triangle has vertices of its own, named by indices: SDL's software renderer
+// takes two triangles in a row that share two indices and span an upright rectangle as one
+// copy, and only the quads the device means to be copied share them.
+struct Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    int blendMode = SDL_BLENDMODE_NONE;
+    // Scratch of one submission.
+    std::vector<SDL_Vertex> projected;
+    std::vector<int> kept;  // indices into projected, three a triangle, after culling
+    std::vector<SDL_Vertex> polygon, clipped, pieces;
+    Reach reach;  // of the submission being queued, while it may go unblended
+    // The latest submission, set aside while the draws queued before it are flushed.
+    std::vector<SDL_Vertex> heldVertices;
+    std::vector<int> heldIndices;
+
+    void hold(size_t firstVertex, size_t firstIndex);
+    void takeHeld();  // once flushed
+
+    // The rectangle path (Rectangles.cpp): two triangles that make an upright rectangle go
+    // to SDL as one rectangle copy. False, queueing nothing, when they do not.
+    bool addRectangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                      const SDL_Vertex& e, const SDL_Vertex& f, bool textured, bool alphaBlend,
+                      float texelsWide, float texelsHigh, float sdlWidth, float sdlHeight);
+    void copyWrapped(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
+                     SDL_Color colour, float texelsWide, float texelsHigh, float sdlWidth,
+                     float sdlHeight, int depth);
+    void copy(float x0, float x1, float y0, float y1, float ul, float ur, float vt, float vb,
+              SDL_Color colour, float sdlWidth, float sdlHeight);
+};
+
+struct Device::Impl {
+    SDL_Renderer* renderer = nullptr;
+    // SDL's software renderer spreads texture coordinates over one texel fewer than Direct3D
+    // (see Texture::Impl::level); its levels are stored one texel wider and taller.
+    bool texelEdgeQuirk = false;
+    bool texturesStartCleared = false;  // a new SDL texture's texels are 0 (the software renderer's are)
+    int drawBlendMode = -1;             // last draw blend mode given to SDL, -1 unknown
+    SDL_Texture* target = nullptr;      // the 800 x 600 back buffer that present() stretches to the window
+    // Drawn straight into the window: a headless one of exactly 800 x 600 whose surface is
+    // RGB888, as the back buffer is. Given up for a back buffer once the window changes size.
+    bool drawsIntoWindow = false;
+    glm::mat4 combined{1.0f};  // projection * view * world
+    float screen[2][4] = {};   // combined taken on to window pixels, when it is affine
+    bool affine = true;
+    Batch batch;
+
+    ~Impl();
+    void makeBackBuffer();  // the 800 x 600 target, bound; none when SDL cannot make one
+    // One draw into the batch: vertices projected to window pixels by project, culled,
+    // cut for SDL and queued.
+    template <class V, class Project>
+    void submit(Device& device, Primitive type, const V* vertices, int primitiveCount, Project project);
+};
+
+struct Texture::Impl {
+    // The top-left texels that may be other than 0: every texel outside is 0, so a level 0
+    // made on a device whose new textures start cleared need not upload them.
+    int contentWidth = 0, contentHeight = 0;
+    std::vector<SDL_Texture*> levels;
+    std::vector<int> levelModes;  // blend and scale mode last given to each level, -1 unknown
+
+    ~Impl();
+    void dropLevels();
+    // The SDL texture of mip level index of texture, made on first use.
+    static SDL_Texture* level(Texture& texture, int index);
+};
+
+}  // namespace platform::gfx
