@@ -4,8 +4,10 @@
 // the command line that plays the same game again (its seed and its whole key script).
 //
 // The games are split into shards that ctest runs side by side. Their number follows the
-// build: many under the address sanitizer (the soak proper), fewer under the thread
-// sanitizer (slower), a handful in the optimised build; MIMOSA_SOAK_GAMES sets it per shard.
+// build: 320 under the address sanitizer (the soak proper: the action freed while still to
+// be stepped showed in about one random game in twenty, and one in a hundred would still be
+// caught), 32 under the thread sanitizer (slower), 16 in the optimised build;
+// MIMOSA_SOAK_GAMES sets the games per shard.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,28 +25,32 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kGamesPerShard = 60;
+constexpr int kGamesPerShard = 20;
 #elif defined(__SANITIZE_THREAD__)
-constexpr int kGamesPerShard = 4;
-#else
 constexpr int kGamesPerShard = 2;
+#else
+constexpr int kGamesPerShard = 1;
 #endif
-constexpr int kShards = 8;
+constexpr int kShards = 16;
 constexpr int kFrames = 1500;
-constexpr int kDumpEvery = 25;  // enough to see every scene a game passes through
+constexpr int kDumpEvery = 50;  // enough to see every scene a game passes through
 
 int gamesPerShard() {
     const char* set = std::getenv("MIMOSA_SOAK_GAMES");
     return set && std::atoi(set) > 0 ? std::atoi(set) : kGamesPerShard;
 }
 
-// Game number n: its seed, frame period and key script. Keys come often (about one frame in
-// four) and in runs, as a player mashing does: a key right after a scene opens is common.
+// Game number n: its seed, frame period and key script. Each game first opens one of the
+// title's three buttons' scenes in turn (play, gallery, how-to-play), then keys come often
+// (about one frame in four) and in runs, as a player mashing does, so that a key right after
+// a scene opens is common and Escape and the end of a game lead on to the others.
 struct Game {
     uint32_t seed;
     int frameMs;
     std::string arguments;  // everything mimosa-capture needs but the data folder and outputs
 };
+
+constexpr int kRandomFrom = 32;
 
 Game game(int n) {
     static const char* const keys[] = {"space", "space", "space", "z", "z", "up", "down", "left", "right", "right", "escape"};
@@ -52,8 +58,11 @@ Game game(int n) {
     Game g{static_cast<uint32_t>(1000 + n), periods[n % 3], {}};
     std::mt19937 random(g.seed);
     g.arguments = "--seed " + std::to_string(g.seed) + " --frame-ms " + std::to_string(g.frameMs) + " --frames " +
-                  std::to_string(kFrames);
-    for (int frame = 2; frame <= kFrames; ++frame)
+                  std::to_string(kFrames) + " --press 10:space";
+    const int downs = n / 3 % 3;  // the button: 0 play, 1 gallery, 2 how-to-play
+    for (int i = 0; i < downs; ++i) g.arguments += " --press " + std::to_string(20 + 2 * i) + ":down";
+    g.arguments += " --press 30:space";
+    for (int frame = kRandomFrom; frame <= kFrames; ++frame)
         if (random() % 4 == 0)
             g.arguments += std::string(" --press ") + std::to_string(frame) + ":" + keys[random() % std::size(keys)];
     return g;
@@ -83,8 +92,9 @@ TEST_P(Soak, RandomKeysThroughEveryScene) {
     std::string summary;
     for (const auto& [scene, count] : visits) summary += " " + scene + " " + std::to_string(count);
     std::printf("%d games, scenes seen by how many:%s\n", games, summary.c_str());
-    // Over every shard the keys reach every scene; a shard of a few games may miss one.
-    if (games >= 20) {
+    // Every game opens one of the three scenes behind the title's buttons in turn; a shard
+    // of nine games or more opens each, and the play scene's end reaches the result.
+    if (games >= 9) {
         for (const char* scene : {"RompTitleScene", "RompGalleryScene", "RompSetumeiScene", "RompPlayScene",
                                   "RompResultScene"})
             EXPECT_GT(visits[scene], 0) << scene << " was never reached in " << games << " games";

@@ -289,6 +289,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mimosa-capture: %s\n", error.c_str());
         return 2;
     }
+    // A folder named by --data that is no data folder at all (neither texture/ nor sound/) is a
+    // mistake on the command line, not a game stopped by a damaged or missing data file.
+    std::error_code ec;
+    if (!options.data.empty() && !std::filesystem::is_directory("texture", ec) &&
+        !std::filesystem::is_directory("sound", ec)) {
+        std::fprintf(stderr, "mimosa-capture: --data %s is not a data folder: it holds no texture/ or sound/\n",
+                     options.data.c_str());
+        return 2;
+    }
 
     // The input manager looks for a controller once, at start-up.
     for (const auto& [frame, key] : options.presses)
