@@ -14,7 +14,8 @@ namespace brindle {
 
 namespace {
 
-constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kFramesPerSecond = 60;
+constexpr int32_t kLongestPeriodMs = 17;  // 1000 / 60, rounded up
 constexpr uint32_t kRateTextColor = 0xFF0000FF;  // opaque blue
 
 }  // namespace
@@ -35,6 +36,26 @@ float FrameTimer::tick(platform::Clock& clock) {
     return deltaTime;
 }
 
+uint32_t FramePacer::deadline(uint32_t now) {
+    if (!started_) {
+        started_ = true;
+        anchor_ = now;
+        count_ = 0;
+        return now;
+    }
+    if (++count_ == kFramesPerSecond) {
+        anchor_ += 1000;
+        count_ = 0;
+    }
+    const uint32_t target = anchor_ + (count_ * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+    if (static_cast<int32_t>(now - target) >= kLongestPeriodMs) {
+        anchor_ = now;
+        count_ = 0;
+        return now;
+    }
+    return target;
+}
+
 int FrameTimer::wholeFramesPerSecond() const {
     // A ring of zero durations (a clock that did not move) gives an infinite rate, which no
     // integer holds.
@@ -51,9 +72,10 @@ int runApplication(const RunOptions& options) {
     FrameHooks noHooks;
     FrameHooks& hooks = options.hooks ? *options.hooks : noHooks;
     FrameTimer timer;
+    FramePacer pacer;
     for (int frame = 1;; ++frame) {
         hooks.beforeFrame(frame);
-        clock.waitUntil(timer.lastFrameStart() + kFramePeriodMs);
+        clock.waitUntil(pacer.deadline(clock.now()));
         // Events are taken after the wait, so that a key pressed during it counts in this
         // frame; a close request still ends the loop before the frame runs.
         if (platform::pumpEvents()) break;
@@ -62,12 +84,9 @@ int runApplication(const RunOptions& options) {
         debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d",
                              timer.wholeFramesPerSecond());
         hooks.beforeInput(frame);
-        if (inputManager) {
-            inputManager->keyboard.update();
-            inputManager->mouse.update();
-            inputManager->gamepad.update();
-            inputManager->handleWindowKeys();
-        }
+        // A key that went down in a frame whose updates were skipped still reaches the next
+        // update (InputManager::keyPressed).
+        readFrameInput();
         engineContext->tick();
         renderFrame();
         hooks.afterFrame(frame);

@@ -33,6 +33,22 @@ private:
     float framesPerSecond_ = 0.0f;
 };
 
+// When each frame may begin: sixty frames a second on average, so that the nodes' updates,
+// scheduled at 1/60 s, run once in every frame (a 16 ms period ran one frame in 25 without
+// them, which showed the moving figures standing still for a frame). Frames begin at whole
+// milliseconds, 17, 17 and 16 apart; a loop that has fallen a whole period behind starts
+// counting again from the late frame instead of rushing to catch up.
+class FramePacer {
+public:
+    // The time frame may begin, given the time now; the first call begins at once.
+    uint32_t deadline(uint32_t now);
+
+private:
+    bool started_ = false;
+    uint32_t anchor_ = 0;  // ms; the start of the current second of frames
+    uint32_t count_ = 0;   // frames after anchor_, 0 to 59
+};
+
 // Points where a driver (mimosa-capture) joins the loop; frames count from 1.
 class FrameHooks {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Shell.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 #include "game/RompTitleScene.h"
 
 #ifndef MIMOSA_VERSION

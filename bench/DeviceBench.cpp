@@ -32,7 +32,7 @@ void BM_DeviceSubmit(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    platform::gfx::Texture* sheet = engine.context().textureRegistry->get("default")->deviceTexture;
+    platform::gfx::Texture* sheet = engine.context().textureRegistry->get("default")->deviceTexture.get();
     auto& device = *brindle::device;
     float angle = 0;
     auto deviceFrame = [&](float dt) {

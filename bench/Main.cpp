@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -2,6 +2,37 @@
 # Wine by scripts/wine-run.sh) and the player package mimosa-rush-win64.zip.
 target_link_options(mimosa-rush PRIVATE -mwindows)
 
+# --- resources: the icon, the version information and the manifest of both programs -----------
+# The icon is drawn by the default build's generator, like every other picture; windres
+# (CMAKE_RC_COMPILER, cmake/mingw-w64.cmake) compiles each program's configured script.
+enable_language(RC)
+set(MIMOSA_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+set(MIMOSA_ICON_FILE ${MIMOSA_RESOURCE_DIR}/mimosa-rush.ico)
+add_custom_command(
+  OUTPUT ${MIMOSA_ICON_FILE}
+  COMMAND ${MIMOSA_ASSETGEN} --ico ${MIMOSA_ICON_FILE}
+  DEPENDS ${MIMOSA_ASSETGEN}
+  COMMENT "Drawing the Windows icon"
+  VERBATIM)
+add_custom_target(windows-icon DEPENDS ${MIMOSA_ICON_FILE})
+string(REPLACE "." "," MIMOSA_VERSION_COMMAS "${PROJECT_VERSION}.0")
+set(MIMOSA_VERSION_QUAD "${PROJECT_VERSION}.0")
+foreach(program mimosa-rush mimosa-capture)
+  set(MIMOSA_PROGRAM ${program})
+  if(program STREQUAL "mimosa-rush")
+    set(MIMOSA_DESCRIPTION "Mimosa Rush, a two-lane arcade game")
+  else()
+    set(MIMOSA_DESCRIPTION "Mimosa Rush's headless runner (screenshots and state dumps)")
+  endif()
+  set(MIMOSA_MANIFEST_FILE ${MIMOSA_RESOURCE_DIR}/${program}.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/mimosa-rush.manifest ${MIMOSA_MANIFEST_FILE} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${MIMOSA_RESOURCE_DIR}/${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${MIMOSA_RESOURCE_DIR}/${program}.rc)
+  set_source_files_properties(${MIMOSA_RESOURCE_DIR}/${program}.rc PROPERTIES
+    OBJECT_DEPENDS "${MIMOSA_ICON_FILE};${MIMOSA_MANIFEST_FILE}")
+  add_dependencies(${program} windows-icon)
+endforeach()
+
 # The glyph face's fallback, shipped with the game and added privately at run time when the
 # system's choice for "Meiryo" is not a Japanese face.
 set(MIMOSA_FONT_FILE /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf CACHE FILEPATH
@@ -89,30 +120,51 @@ add_test(NAME Windows.FatalBoxesNameTheFile
                  ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/fatal-boxes)
 set_tests_properties(Windows.FatalBoxesNameTheFile PROPERTIES TIMEOUT 400)
 
-# --- the player package ------------------------------------------------------------------
+# --- the player's zip, the developer's zip and the installer -----------------------------------
+# packaging/windows/Stage.cmake stages both trees and packs both zips; makensis builds the
+# installer from the player's tree with packaging/windows/installer.nsi.
+set(MIMOSA_STAGE ${CMAKE_BINARY_DIR}/package)
 set(MIMOSA_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-win64.zip)
-set(MIMOSA_ZIP_ROOT ${CMAKE_BINARY_DIR}/package/mimosa-rush)
+set(MIMOSA_DEV_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-win64-devtools.zip)
+set(MIMOSA_INSTALLER ${CMAKE_BINARY_DIR}/mimosa-rush-${PROJECT_VERSION}-setup.exe)
+set(MIMOSA_STAGE_INPUTS
+    ${CMAKE_SOURCE_DIR}/packaging/windows/Stage.cmake ${CMAKE_SOURCE_DIR}/docs/windows/README.txt
+    ${CMAKE_SOURCE_DIR}/docs/windows/CAPTURE.txt ${CMAKE_SOURCE_DIR}/packaging/copyright
+    ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE})
 add_custom_command(
-  OUTPUT ${MIMOSA_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_ZIP_ROOT}/data/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:mimosa-rush> $<TARGET_FILE:mimosa-capture> ${MIMOSA_ZIP_ROOT}
-  # Players get the programs without their debug information.
-  COMMAND ${CMAKE_STRIP} ${MIMOSA_ZIP_ROOT}/$<TARGET_FILE_NAME:mimosa-rush> ${MIMOSA_ZIP_ROOT}/$<TARGET_FILE_NAME:mimosa-capture>
-  # data/ beside the programs, where they look first, whatever the working folder.
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/texture ${MIMOSA_ZIP_ROOT}/data/texture
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${MIMOSA_DATA_DIR}/sound ${MIMOSA_ZIP_ROOT}/data/sound
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${MIMOSA_ZIP_ROOT}/data/texture/test  # pictures tests write
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE} ${MIMOSA_ZIP_ROOT}/data/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/windows/README.txt ${MIMOSA_ZIP_ROOT}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
-          ${CMAKE_COMMAND} -E tar cf ${MIMOSA_ZIP} --format=zip mimosa-rush
-  DEPENDS mimosa-rush mimosa-capture ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
-          ${CMAKE_SOURCE_DIR}/docs/windows/README.txt
-  COMMENT "Packing mimosa-rush-win64.zip"
+  OUTPUT ${MIMOSA_ZIP} ${MIMOSA_DEV_ZIP} ${MIMOSA_STAGE}/installer-files.nsh ${MIMOSA_STAGE}/uninstaller-files.nsh
+  COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DGAME=$<TARGET_FILE:mimosa-rush>
+          -DCAPTURE=$<TARGET_FILE:mimosa-capture> -DSTRIP=${CMAKE_STRIP} -DDATA_DIR=${MIMOSA_DATA_DIR}
+          -DFONT=${MIMOSA_STAGED_FONT} -DFONT_LICENSE=${MIMOSA_STAGED_LICENSE}
+          -DREADME=${CMAKE_SOURCE_DIR}/docs/windows/README.txt -DCAPTURE_README=${CMAKE_SOURCE_DIR}/docs/windows/CAPTURE.txt
+          -DCOPYRIGHT=${CMAKE_SOURCE_DIR}/packaging/copyright -DSTAGE=${MIMOSA_STAGE}
+          -DPLAYER_ZIP=${MIMOSA_ZIP} -DDEVELOPER_ZIP=${MIMOSA_DEV_ZIP}
+          -P ${CMAKE_SOURCE_DIR}/packaging/windows/Stage.cmake
+  DEPENDS mimosa-rush mimosa-capture ${MIMOSA_STAGE_INPUTS}
+  COMMENT "Packing mimosa-rush-win64.zip and mimosa-rush-win64-devtools.zip"
   VERBATIM)
-add_custom_target(package-win64 ALL DEPENDS ${MIMOSA_ZIP})
-add_dependencies(package-win64 assets fonts)
+find_program(MIMOSA_MAKENSIS makensis REQUIRED)
+add_custom_command(
+  OUTPUT ${MIMOSA_INSTALLER}
+  COMMAND ${MIMOSA_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${MIMOSA_STAGE} -DICON=${MIMOSA_ICON_FILE}
+          -DOUTFILE=${MIMOSA_INSTALLER} ${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsi
+  DEPENDS ${MIMOSA_ZIP} ${MIMOSA_STAGE}/installer-files.nsh ${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsi
+          ${MIMOSA_ICON_FILE}
+  COMMENT "Building the installer mimosa-rush-${PROJECT_VERSION}-setup.exe"
+  VERBATIM)
+add_custom_target(package-win64 ALL DEPENDS ${MIMOSA_ZIP} ${MIMOSA_DEV_ZIP} ${MIMOSA_INSTALLER})
+add_dependencies(package-win64 assets fonts windows-icon)
+
+add_test(NAME Windows.ProgramResources
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/windows/check_resources.py ${MIMOSA_ICON_FILE} ${PROJECT_VERSION}
+                 ${MIMOSA_STAGE}/mimosa-rush/mimosa-rush.exe ${MIMOSA_STAGE}/devtools/mimosa-rush/mimosa-capture.exe)
+add_test(NAME Windows.PlayerAndDeveloperZips
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/windows/check_zips.py ${MIMOSA_ZIP} ${MIMOSA_DEV_ZIP})
+add_test(NAME Windows.InstallerInstallsStartsAndUninstalls
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/installer.sh ${MIMOSA_INSTALLER} ${MIMOSA_STAGE}/mimosa-rush
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/installer)
+set_tests_properties(Windows.InstallerInstallsStartsAndUninstalls PROPERTIES
+  ENVIRONMENT "MIMOSA_VERSION=${PROJECT_VERSION}" TIMEOUT 600)
 
 # The identity test's key scripts under Wine: the same dumps as the Linux reference, byte for byte.
 add_test(NAME Windows.IdentityDumps

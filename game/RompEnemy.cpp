@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Inspector.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/Assets.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"
@@ -22,22 +22,17 @@ constexpr float kLeaveX = -ScreenCenter.x - 500.0f;
 RompEnemy* RompEnemy::create(int number) {
     auto* enemy = new RompEnemy();
     enemy->attacked = false;
-    enemy->state = new RompEnemyStateBegining(enemy);
+    enemy->state = std::make_unique<RompEnemyStateBegining>(enemy);
     enemy->initTextured(assets::characterTexture(number));
     registerObject(enemy);
     return enemy;
 }
 
-RompEnemy::~RompEnemy() { delete state; }
+RompEnemy::~RompEnemy() = default;
 
 void RompEnemy::onEnter() { scheduleUpdate(*this); }
 
-void RompEnemy::update() {
-    if (RompEnemyStateChild* next = state->execute(); next != state) {
-        delete state;
-        state = next;
-    }
-}
+void RompEnemy::update() { stepState(state); }
 
 void RompEnemy::receive(const std::string& message) {
     if (message == "attack") attacked = true;

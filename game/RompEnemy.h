@@ -2,6 +2,7 @@
 // every frame of contact; struck, they are knocked up and back, spinning, and removed 3 s later.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -30,7 +31,7 @@ public:
     bool query(const std::string& question) override;   // "isenemy", "isline1"; others are fatal
     void inspect(nlohmann::ordered_json& out) const override;
 
-    RompEnemyStateChild* state = nullptr;  // owned
+    std::unique_ptr<RompEnemyStateChild> state;
     bool attacked = false;
     bool isLine1 = false;
 };

@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/EngineContext.h"
 #include "engine/scene/Inspector.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/Assets.h"
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayer.h"
@@ -28,22 +28,17 @@ RompPlayer* findPlayer(const Node& node) { return dynamic_cast<RompPlayer*>(sibl
 RompPlayGirl* RompPlayGirl::create(int number) {
     auto* girl = new RompPlayGirl();
     girl->attacked = false;
-    girl->state = new RompPlayGirlStateBegining(girl);
+    girl->state = std::make_unique<RompPlayGirlStateBegining>(girl);
     girl->initTextured(assets::characterTexture(number));
     registerObject(girl);
     return girl;
 }
 
-RompPlayGirl::~RompPlayGirl() { delete state; }
+RompPlayGirl::~RompPlayGirl() = default;
 
 void RompPlayGirl::onEnter() { scheduleUpdate(*this); }
 
-void RompPlayGirl::update() {
-    if (RompPlayGirlStateChild* next = state->execute(); next != state) {
-        delete state;
-        state = next;
-    }
-}
+void RompPlayGirl::update() { stepState(state); }
 
 void RompPlayGirl::receive(const std::string& message) {
     if (message == "attack") attacked = true;

@@ -3,6 +3,7 @@
 // through the player a second later.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -31,7 +32,7 @@ public:
     bool query(const std::string& question) override;   // "isenemy", "isline1"; others are fatal
     void inspect(nlohmann::ordered_json& out) const override;
 
-    RompPlayGirlStateChild* state = nullptr;  // owned
+    std::unique_ptr<RompPlayGirlStateChild> state;
     bool attacked = false;
     bool isLine1 = false;
 };

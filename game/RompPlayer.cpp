@@ -32,17 +32,14 @@ bool overlapsLane(const RompPlayer& player, const char* lane) {
 RompPlayer* RompPlayer::create() {
     auto* player = new RompPlayer();
     player->isLine1 = true;
-    player->state = new RompPlayerStateRompPlayerBeginingGame(player);
-    player->damageState = new RompPlayerDamageStateNone(player);
+    player->state = std::make_unique<RompPlayerStateRompPlayerBeginingGame>(player);
+    player->damageState = std::make_unique<RompPlayerDamageStateNone>(player);
     player->initTextured(assets::characterTexture(assets::kPlayer));
     registerObject(player);
     return player;
 }
 
-RompPlayer::~RompPlayer() {
-    delete state;
-    delete damageState;
-}
+RompPlayer::~RompPlayer() = default;
 
 void RompPlayer::onEnter() {
     scheduleUpdate(*this);
@@ -53,14 +50,8 @@ void RompPlayer::onEnter() {
 }
 
 void RompPlayer::update() {
-    if (RompPlayerStateChild* next = state->execute(); next != state) {
-        delete state;
-        state = next;
-    }
-    if (RompPlayerDamageStateChild* next = damageState->execute(); next != damageState) {
-        delete damageState;
-        damageState = next;
-    }
+    stepState(state);
+    stepState(damageState);
 }
 
 void RompPlayer::receive(const std::string& message) {

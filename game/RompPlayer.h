@@ -3,6 +3,7 @@
 // invulnerability after a hit). Each state object returns the state for the next frame.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -43,8 +44,8 @@ public:
     // The forward strike: effects, sound, tilt, and "attack" to every mob in reach on this lane.
     void strike();
 
-    RompPlayerStateChild* state = nullptr;              // owned
-    RompPlayerDamageStateChild* damageState = nullptr;  // owned
+    std::unique_ptr<RompPlayerStateChild> state;
+    std::unique_ptr<RompPlayerDamageStateChild> damageState;
     bool isLine1 = true;  // the lane it counts as standing on; changes only on landing
 };
 

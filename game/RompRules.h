@@ -1,9 +1,11 @@
 // The conventions every game node relies on: the hit-rectangle test, landing on a lane, the
 // velocity/acceleration step, random draws, tinting, the two keys the game reads, sounds and
-// music by name, and the per-frame update every behaving node schedules.
+// music by name, the per-frame update every behaving node schedules and the state machines'
+// step.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Types.h"
@@ -47,9 +49,12 @@ void playMusic(const std::string& name);
 // Schedules node's own update every 1/60 s from now.
 void scheduleUpdate(brindle::Node& node);
 
-}  // namespace romp
-
-namespace romp {
+// One frame of a state machine: the state returns itself to stay, or a new state object that
+// takes its place (the old one is destroyed).
+template <class State>
+void stepState(std::unique_ptr<State>& state) {
+    if (State* next = state->execute(); next != state.get()) state.reset(next);
+}
 
 // The child of node's parent with that name (a lane, the player, the counter), or null.
 brindle::Node* sibling(const brindle::Node& node, const char* name);

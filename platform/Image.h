@@ -10,6 +10,10 @@ namespace platform::image {
 
 bool savePng(const std::string& path, const uint32_t* argb, int width, int height,
              std::string* error);
+// The same pixels, encoded for speed rather than size (screenshots): several times quicker
+// to write, a fifth or so larger. Safe on any thread. A backend may make it savePng.
+bool savePngFast(const std::string& path, const uint32_t* argb, int width, int height,
+                 std::string* error);
 // Alpha is dropped; quality 0..100.
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,
               std::string* error);

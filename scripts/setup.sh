@@ -8,17 +8,20 @@ MIMOSA_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-mixer-2.0-0  # the mixer the game loads at run time; the -dev package is for its header
-  libfreetype-dev libfontconfig-dev libglm-dev nlohmann-json3-dev
+  libfreetype-dev libfontconfig-dev zlib1g-dev libglm-dev nlohmann-json3-dev
   libjpeg62-turbo-dev  # JPEGs are decoded with libjpeg directly (CMYK, and its warnings)
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3
+  openbox  # a window manager, for the fullscreen test under one and without one
+  appstream  # appstreamcli, which validates the metainfo file
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
   dpkg-dev lintian desktop-file-utils file man-db
   clang libclang-rt-dev
   # The Windows build: the mingw-w64 cross-compiler, Wine to run its tests (64-bit only) and
   # the Mesa GL drivers its Direct3D draws with inside Xvfb (left out without recommends).
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine64 wine libgl1-mesa-dri libglx-mesa0
+  nsis  # makensis, which builds the Windows installer
   # The browser build: emscripten and its optimiser, stb_image for pictures, Chromium and the
   # DevTools client its tests drive it with (Debian's, seen by /usr/bin/python3), and what
   # unpacking FreeType's source package takes (dpkg-dev above, its patches applied by quilt's

@@ -5,7 +5,11 @@
 # prefix's wineserver ended afterwards. The program's exit status is this script's.
 # Usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]; MIMOSA_WINE_KEEP=DIR keeps the run's folder
 # in DIR for a look afterwards. wine-run.sh --prepare only makes the template, so that a test
-# can make it before it starts timing its waits.
+# can make it before it starts timing its waits. MIMOSA_WINE_RUN_DIR=DIR runs in DIR's prefix
+# instead of a throw-away one (made from the template the first time and kept), so that a test
+# can run several programs in one prefix (an installer, the program it installed, its
+# uninstaller); MIMOSA_WINE_SETTLE=SECONDS waits that long at most for the programs the
+# program left running (an uninstaller that runs on from a copy of itself) before they are ended.
 set -uo pipefail
 
 wine_dir=/usr/lib/wine
@@ -44,17 +48,28 @@ fi
 flock -u 9
 [ "${1:-}" = --prepare ] && exit 0
 
-run=$(mktemp -d "${TMPDIR:-/tmp}/mimosa-wine.XXXXXX")
-cp -a "$template/prefix" "$run/prefix"
+if [ -n "${MIMOSA_WINE_RUN_DIR:-}" ]; then
+  run=$MIMOSA_WINE_RUN_DIR
+  mkdir -p "$run"
+else
+  run=$(mktemp -d "${TMPDIR:-/tmp}/mimosa-wine.XXXXXX")
+fi
+if [ ! -d "$run/prefix" ]; then
+  cp -a "$template/prefix" "$run/prefix.new" && mv "$run/prefix.new" "$run/prefix" || exit 1
+fi
 mkdir -p "$run/home"
 echo 'pcm.!default { type null }' >"$run/home/.asoundrc"
 export WINEPREFIX=$run/prefix HOME=$run/home
 
 "$wine" "$@"
 status=$?
+# The server ends once the prefix's last program has ended.
+[ -n "${MIMOSA_WINE_SETTLE:-}" ] && timeout "$MIMOSA_WINE_SETTLE" "$wineserver" -w >/dev/null 2>&1
 "$wineserver" -k >/dev/null 2>&1
 "$wineserver" -w >/dev/null 2>&1
-if [ -n "${MIMOSA_WINE_KEEP:-}" ]; then
+if [ -n "${MIMOSA_WINE_RUN_DIR:-}" ]; then
+  :
+elif [ -n "${MIMOSA_WINE_KEEP:-}" ]; then
   rm -rf "$MIMOSA_WINE_KEEP" && mv "$run" "$MIMOSA_WINE_KEEP"
 else
   rm -rf "$run"

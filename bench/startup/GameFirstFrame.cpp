@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Shell.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 #include "game/RompTitleScene.h"
 #include "platform/Platform.h"
 

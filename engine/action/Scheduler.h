@@ -3,7 +3,9 @@
 // entry is stopped. Entries are adopted, updated and removed at fixed points of update().
 #pragma once
 
+#include <cstdint>
 #include <list>
+#include <memory>
 
 #include "engine/core/Ref.h"
 
@@ -43,16 +45,22 @@ public:
     template <class T>
     static CallBack* create(T* object, void (T::*member)()) {
         CallBack* callBack = makeRegistered<CallBack>();
-        callBack->call = new MenbaPointer<T>(member, object);
+        callBack->call = std::make_unique<MenbaPointer<T>>(member, object);
         object->retain();
         return callBack;
     }
-    ~CallBack() override { delete call; }
 
     float interval = 0.016666668f;  // seconds; overwritten by schedule
     float elapsed = 0.0f;
-    callChild* call = nullptr;  // owned
+    std::unique_ptr<callChild> call;
+    // The Scheduler update in which it last ran, or in which it was scheduled (or its delay
+    // ran out) if it has not run since: what happened after that is news to it. Key presses
+    // are read through this (InputManager::keyPressed), so that a press made in a frame
+    // whose update was skipped reaches the next update instead of being lost.
+    uint32_t lastUpdate = 0;
 };
+
+class Scheduler;
 
 // One per scheduling owner; owned by the Scheduler once handed to it.
 class ScheduleEntry {
@@ -63,8 +71,9 @@ public:
         CallBack* callBack;  // retained
     };
 
-    void add(CallBack* callBack, float delay);  // retains callBack
-    void update(float deltaTime);
+    // Retains callBack; update is the Scheduler's update count at the time (its lastUpdate).
+    void add(CallBack* callBack, float delay, uint32_t update);
+    void update(float deltaTime, Scheduler& scheduler);
     // Unbinds and releases every callback; the entry is never updated again.
     void stop();
 
@@ -83,9 +92,14 @@ public:
     // Adopt, update, remove.
     void update();
 
-    std::list<ScheduleEntry*> entries;
-    std::list<ScheduleEntry*> toRemove;
-    std::list<ScheduleEntry*> toAdd;
+    // The updates begun so far: the number of the one running, or of the last one between them.
+    uint32_t updates = 0;
+    // The callback being invoked, or null outside the callbacks.
+    CallBack* running = nullptr;
+
+    std::list<std::unique_ptr<ScheduleEntry>> entries;
+    std::list<ScheduleEntry*> toRemove;  // entries of the two lists, not owned again
+    std::list<std::unique_ptr<ScheduleEntry>> toAdd;
 };
 
 // The schedule operation shared by Node and Component: makes the owner's entry on first use.

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "engine/audio/RiffReader.h"
-#include "engine/shell/DataFolder.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 

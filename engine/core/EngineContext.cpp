@@ -36,15 +36,18 @@ void queueSweepCandidate(Ref* object) {
     engineContext->sweepCandidates.push_back(object);
 }
 
-void startEngine(EngineStart start) {
-    auto* e = new EngineContext();
+EngineContext::EngineContext()
+    : actionManager(std::make_unique<ActionManager>()),
+      scheduler(std::make_unique<Scheduler>()),
+      textureRegistry(std::make_unique<TextureRegistry>()),
+      music(std::make_unique<Music>()),
+      soundEffects(std::make_unique<SoundEffectRegistry>()),
+      random(std::make_unique<RandomSource>()) {}
+
+std::unique_ptr<EngineContext> startEngine(EngineStart start) {
+    auto context = std::make_unique<EngineContext>();
+    EngineContext* e = context.get();
     engineContext = e;
-    e->actionManager = new ActionManager();
-    e->scheduler = new Scheduler();
-    e->textureRegistry = new TextureRegistry();
-    e->music = new Music();
-    e->soundEffects = new SoundEffectRegistry();
-    e->random = new RandomSource();
     if (start.seed) {
         std::seed_seq seq{*start.seed};
         e->random->engine.seed(seq);
@@ -63,14 +66,10 @@ void startEngine(EngineStart start) {
         e->currentScene = first;
         first->onEnter();
     }
+    return context;
 }
 
-void stopEngine() {
-    // The shell deletes the root game object first; this covers callers that do not.
-    destroyRootGameObject();
-    delete engineContext;
-    engineContext = nullptr;
-}
+void stopEngine(std::unique_ptr<EngineContext> context) { context.reset(); }
 
 void EngineContext::tick() {
     if (pendingScene) {
@@ -133,6 +132,8 @@ void EngineContext::sweep() {
 }
 
 EngineContext::~EngineContext() {
+    // The shell destroys the root game object first; this covers callers that do not.
+    destroyRootGameObject();
     for (Scene** slot : {&currentScene, &pendingScene}) {
         if (Scene* scene = *slot) {
             scene->onExit();
@@ -141,24 +142,21 @@ EngineContext::~EngineContext() {
             *slot = nullptr;
         }
     }
+    // In this order: what the managers and tables still hold is released before the objects
+    // themselves are deleted below.
     if (textureRegistry) textureRegistry->releaseAll();
-    delete textureRegistry;
-    textureRegistry = nullptr;
-    delete scheduler;
-    scheduler = nullptr;
-    delete actionManager;
-    actionManager = nullptr;
-    delete music;  // waits for a track still loading
-    music = nullptr;
+    textureRegistry.reset();
+    scheduler.reset();
+    actionManager.reset();
+    music.reset();  // waits for a track still loading
     if (soundEffects) soundEffects->releaseAll();
-    delete soundEffects;
-    soundEffects = nullptr;
-    delete random;
-    random = nullptr;
+    soundEffects.reset();
+    random.reset();
     for (Ref* object : registry) delete object;  // holes are null
     registry.clear();
     liveObjects = 0;
     sweepCandidates.clear();
+    if (engineContext == this) engineContext = nullptr;
 }
 
 }  // namespace brindle

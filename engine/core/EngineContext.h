@@ -26,6 +26,7 @@ class Scheduler;
 class TextureRegistry;
 class Music;
 class SoundEffectRegistry;
+class GameObject;
 
 // The engine's random source: a 32-bit Mersenne Twister and a uniform real over [0, 1).
 struct RandomSource {
@@ -33,10 +34,13 @@ struct RandomSource {
     std::uniform_real_distribution<float> real{0.0f, 1.0f};
 };
 
+// Owns its managers and tables; the runtime owns the context (startEngine .. stopEngine).
 class EngineContext {
 public:
-    EngineContext() = default;
-    ~EngineContext();  // shutdown: ends the scenes, then deletes every registered object
+    EngineContext();
+    // Shutdown: the root game object, the scenes, the managers and tables in a fixed order,
+    // then every registered object; engineContext is cleared last.
+    ~EngineContext();
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
@@ -55,16 +59,19 @@ public:
     Scene* pendingScene = nullptr;  // holds one reference; null when no switch is pending
     float deltaTime = 0.016666668f;
     std::list<Object*> entities;  // each retained
-    ActionManager* actionManager = nullptr;
-    Scheduler* scheduler = nullptr;
-    TextureRegistry* textureRegistry = nullptr;
-    Music* music = nullptr;
-    SoundEffectRegistry* soundEffects = nullptr;
-    RandomSource* random = nullptr;
+    std::unique_ptr<ActionManager> actionManager;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<TextureRegistry> textureRegistry;
+    std::unique_ptr<Music> music;
+    std::unique_ptr<SoundEffectRegistry> soundEffects;
+    std::unique_ptr<RandomSource> random;
     std::vector<Node*> removalQueue;  // not retained
+    // The root entity (rootGameObject), not registered: destroyed first at shutdown.
+    std::unique_ptr<GameObject> rootObject;
 };
 
-// The process-wide context, null outside startEngine .. stopEngine.
+// The way every part of the engine and the game reaches the one context: the runtime's, not
+// owned here; null outside startEngine .. stopEngine.
 extern EngineContext* engineContext;
 
 struct EngineStart {
@@ -76,8 +83,10 @@ struct EngineStart {
     std::unique_ptr<platform::gfx::Texture> defaultSheet;
 };
 
-void startEngine(EngineStart start);
-// Destroys the context and clears engineContext.
-void stopEngine();
+// Makes the context, with its root game object and first scene, and points engineContext at
+// it; the caller (the runtime) owns it.
+std::unique_ptr<EngineContext> startEngine(EngineStart start);
+// Destroys the context (which clears engineContext).
+void stopEngine(std::unique_ptr<EngineContext> context);
 
 }  // namespace brindle

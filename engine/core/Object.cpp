@@ -2,11 +2,12 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/action/Scheduler.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Transform.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 
@@ -71,8 +72,9 @@ void Component::schedule(CallBack* callBack, float delay, float interval) {
 }
 
 void createRootGameObject() {
-    // Not registered: the shutdown deletes it itself, before the engine context goes.
-    rootGameObject = new GameObject();
+    // Not registered: the shutdown destroys it itself, before the engine context goes.
+    engineContext->rootObject = std::make_unique<GameObject>();
+    rootGameObject = engineContext->rootObject.get();
     TransformParentCall* transform = TransformParentCall::create();
     rootGameObject->transform = transform;
     rootGameObject->addComponent(transform);
@@ -81,8 +83,9 @@ void createRootGameObject() {
 void destroyRootGameObject() {
     if (!rootGameObject) return;
     rootGameObject->removeAllComponents();
-    delete rootGameObject;
+    GameObject* root = rootGameObject;
     rootGameObject = nullptr;
+    if (engineContext && engineContext->rootObject.get() == root) engineContext->rootObject.reset();
 }
 
 }  // namespace brindle

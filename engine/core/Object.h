@@ -63,11 +63,14 @@ public:
     Object* owner = nullptr;  // retained
 };
 
-// The root entity: created by startEngine (not registered), deleted first at shutdown.
+// The root entity: created by startEngine (not registered) and owned by the engine context
+// (EngineContext::rootObject); this is the way to it, null when there is none. Destroyed first
+// at shutdown.
 extern GameObject* rootGameObject;
 
+// Gives engineContext its root game object.
 void createRootGameObject();
-// Removes the root's components and deletes it; nothing happens when there is none.
+// Removes the root's components and destroys it; nothing happens when there is none.
 void destroyRootGameObject();
 
 }  // namespace brindle

@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/action/Scheduler.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/render/DebugText.h"
+#include "engine/action/Scheduler.h"
+#include "engine/core/EngineContext.h"
 #include "platform/Platform.h"
 
 namespace brindle {
@@ -16,9 +17,14 @@ namespace pin = platform::input;
 InputManager* inputManager = nullptr;
 
 namespace {
-constexpr uint32_t kMouseTextColor = 0xFFFF0000;  // opaque red
 
 bool isDown(uint32_t data) { return (data & pin::kDownBit) != 0; }
+
+// A press read now is news to every callback that has not run in the coming update: the
+// input is read before the frame's tick.
+uint32_t comingUpdate() {
+    return engineContext && engineContext->scheduler ? engineContext->scheduler->updates + 1 : 1;
+}
 }  // namespace
 
 // --- Keyboard --------------------------------------------------------------------------
@@ -30,12 +36,18 @@ bool Keyboard::setUp() {
 
 void Keyboard::update() {
     std::memset(keyPressed, 0, sizeof keyPressed);
+    altReturnPressed = false;
     if (!device) return;
     pin::Event event;
     while (pin::read(pin::Device::Keyboard, &event)) {
         if (event.offset > 255) continue;
+        if (event.offset == DIK_RETURN && isDown(event.data) && (keyDown[DIK_LMENU] || keyDown[DIK_RMENU]))
+            altReturnPressed = true;
         keyDown[event.offset] = isDown(event.data) ? 1 : 0;
-        if (isDown(event.data)) keyPressed[event.offset] = 1;
+        if (isDown(event.data)) {
+            keyPressed[event.offset] = 1;
+            pressedFor[event.offset] = comingUpdate();
+        }
     }
 }
 
@@ -43,6 +55,8 @@ void Keyboard::shutdown() {
     device = false;
     std::memset(keyDown, 0, sizeof keyDown);
     std::memset(keyPressed, 0, sizeof keyPressed);
+    std::memset(pressedFor, 0, sizeof pressedFor);
+    altReturnPressed = false;
 }
 
 // --- Mouse -----------------------------------------------------------------------------
@@ -68,7 +82,6 @@ void Mouse::update() {
     y = newY;
     deltaX = x - previousX;
     deltaY = y - previousY;
-    debugTextPrint(10, 10, kMouseTextColor, "mouse(%d, %d)", x, y);
     if (!device) return;
     pin::Event event;
     while (pin::read(pin::Device::Mouse, &event)) {
@@ -130,6 +143,10 @@ void Gamepad::update() {
             if (isDown(event.data)) buttonPressed[button] = 1;
         }
     }
+    const uint8_t pressed[8] = {buttonPressed[0], buttonPressed[1], buttonPressed[2], buttonPressed[3],
+                                upPressed,        downPressed,      leftPressed,      rightPressed};
+    for (int i = 0; i < 8; ++i)
+        if (pressed[i]) pressedFor[i] = comingUpdate();
     up = axisHeld_[0] | hatHeld_[0];
     down = axisHeld_[1] | hatHeld_[1];
     left = axisHeld_[2] | hatHeld_[2];
@@ -154,6 +171,7 @@ void Gamepad::shutdown() {
     clearHeld();
     upPressed = downPressed = leftPressed = rightPressed = 0;
     std::memset(buttonPressed, 0, sizeof buttonPressed);
+    std::memset(pressedFor, 0, sizeof pressedFor);
 }
 
 // --- InputManager ----------------------------------------------------------------------
@@ -179,6 +197,8 @@ void InputManager::shutdown() {
 
 bool InputManager::keyPressed(uint8_t code) const {
     if (code == 0) return false;
+    const Scheduler* scheduler = engineContext ? engineContext->scheduler.get() : nullptr;
+    if (scheduler && scheduler->running && pressedAfter(code, scheduler->running->lastUpdate)) return true;
     if (keyboard.keyPressed[code]) return true;
     for (int b = 0; b < 4; ++b)
         if (gamepadKeys.button[b] == code && gamepad.buttonPressed[b]) return true;
@@ -186,28 +206,24 @@ bool InputManager::keyPressed(uint8_t code) const {
            (gamepadKeys.left == code && gamepad.leftPressed) || (gamepadKeys.right == code && gamepad.rightPressed);
 }
 
+bool InputManager::pressedAfter(uint8_t code, uint32_t since) const {
+    if (code == 0) return false;
+    if (keyboard.pressedFor[code] > since) return true;
+    for (int b = 0; b < 4; ++b)
+        if (gamepadKeys.button[b] == code && gamepad.pressedFor[b] > since) return true;
+    const uint8_t directions[4] = {gamepadKeys.up, gamepadKeys.down, gamepadKeys.left, gamepadKeys.right};
+    for (int d = 0; d < 4; ++d)
+        if (directions[d] == code && gamepad.pressedFor[4 + d] > since) return true;
+    return false;
+}
+
 void InputManager::handleWindowKeys() {
-    const bool alt = keyboard.keyDown[DIK_LMENU] || keyboard.keyDown[DIK_RMENU];
-    if (window && (keyboard.keyPressed[DIK_F11] || (alt && keyboard.keyPressed[DIK_RETURN]))) {
+    if (window && (keyboard.keyPressed[DIK_F11] || keyboard.altReturnPressed)) {
         std::string error;
         const bool on = !window->fullscreen();
         if (!window->setFullscreen(on, &error))
             std::fprintf(stderr, "window: cannot %s fullscreen: %s\n", on ? "enter" : "leave", error.c_str());
     }
-    if (keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
-}
-
-void createInputManager(platform::Window* window) {
-    if (inputManager) return;
-    inputManager = new InputManager();
-    inputManager->initialise(window);
-}
-
-void destroyInputManager() {
-    if (!inputManager) return;
-    inputManager->shutdown();
-    delete inputManager;
-    inputManager = nullptr;
 }
 
 }  // namespace brindle

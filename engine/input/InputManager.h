@@ -26,12 +26,16 @@ public:
     bool device = false;  // the keyboard queue could be opened
     uint8_t keyDown[256] = {};     // 1 while held, as of the last event read
     uint8_t keyPressed[256] = {};  // 1 if a key-down event was read in this frame's update
+    uint32_t pressedFor[256] = {};  // the Scheduler update that first follows the last press; 0: none
+    // Return went down in this frame's update while an Alt key was held: a quick Alt+Enter
+    // lets go of Alt within the frame, so the held state after the update cannot tell.
+    bool altReturnPressed = false;
 };
 
 class Mouse {
 public:
     bool setUp(platform::Window* window);
-    // Follows the cursor, queues the "mouse(x, y)" debug line, then reads button events.
+    // Follows the cursor, then reads button events.
     void update();
     void shutdown();
 
@@ -57,6 +61,8 @@ public:
     uint8_t buttonDown[4] = {};
     uint8_t upPressed = 0, downPressed = 0, leftPressed = 0, rightPressed = 0;
     uint8_t buttonPressed[4] = {};
+    // As Keyboard::pressedFor: buttons 0 to 3, then up, down, left, right.
+    uint32_t pressedFor[8] = {};
 
 private:
     void clearHeld();
@@ -79,10 +85,15 @@ public:
     void shutdown();
 
     // Whether the key went down in this frame's update, on the keyboard or through the
-    // controller input bound to it (gamepadKeys).
+    // controller input bound to it (gamepadKeys). Asked from a scheduled callback, also
+    // whether it went down in a frame since that callback last ran: a node updated at 60 Hz
+    // skips a frame now and then when frames are shorter, and a press made in that frame
+    // must reach its next update, not vanish with the frame.
     bool keyPressed(uint8_t code) const;
-    // The keys that belong to the window, not the game, read after the frame's input update:
-    // F11 or Alt+Enter toggle fullscreen, F3 shows or hides the debug overlay.
+    // Whether the key went down in a frame whose Scheduler update came after update `since`.
+    bool pressedAfter(uint8_t code, uint32_t since) const;
+    // The window's own keys, read after the frame's input update: F11 or Alt+Enter toggle
+    // fullscreen. (F3, the debug text's, is the frame's: readFrameInput.)
     void handleWindowKeys();
 
     platform::Window* window = nullptr;
@@ -93,12 +104,8 @@ public:
     GamepadKeys gamepadKeys;
 };
 
-// The one input manager; null until createInputManager.
+// The way to the runtime's input manager (createInputManager, engine/shell/Runtime.h); not
+// owned here, null while there is none.
 extern InputManager* inputManager;
-
-// Creates and initialises the input manager unless one exists.
-void createInputManager(platform::Window* window);
-// Shuts it down, deletes it and clears the pointer.
-void destroyInputManager();
 
 }  // namespace brindle

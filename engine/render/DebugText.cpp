@@ -5,10 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace brindle {
 
@@ -20,26 +19,8 @@ extern const std::size_t kDebugFontSize;
 
 namespace {
 
-struct BitmapGlyph {
-    uint32_t code = 0;
-    uint16_t x = 0, y = 0, width = 0, height = 0;  // cell in the font image
-    int16_t xOffset = 0, yOffset = 0;             // cell's top-left from the pen and line top
-    int16_t advance = 0;
-};
-
-struct Overlay {
-    int32_t quadCapacity = 0;
-    int32_t quadCount = 0;
-    std::vector<OverlayVertex> quadArray;  // quadCapacity * 6 reserved, grown as quads are added
-    std::unique_ptr<platform::gfx::Texture> fontTexture;
-    int32_t textureWidth = 0, textureHeight = 0;
-    uint16_t lineHeight = 0;
-    std::vector<char> formatBuffer;  // kDebugTextFormatLength + 1
-    std::vector<std::string> texts, frameTexts;
-    bool visible = true;  // kept across init and shutdown: a choice of the user's, not of the set-up
-} overlay;
-
-std::map<uint32_t, BitmapGlyph> glyphMap;  // kept until the process ends
+// The overlay the functions below work on: the runtime's, installed by installDebugTextOverlay.
+DebugTextOverlay* overlay = nullptr;
 
 // Little-endian reads within the font block; false past its end.
 class BlockReader {
@@ -68,7 +49,7 @@ bool fontError(const char* what) {
     return false;
 }
 
-bool loadFont() {
+bool loadFont(platform::gfx::Device& device) {
     BlockReader r(detail::kDebugFont, detail::kDebugFontSize);
     uint16_t lineHeight = 0, unused16 = 0;
     uint32_t width = 0, height = 0, texelDataSize = 0, glyphCount = 0;
@@ -81,10 +62,10 @@ bool loadFont() {
         return fontError("texel size");
     platform::gfx::Texels texels(static_cast<size_t>(width) * height);
     for (uint32_t& t : texels) r.read(&t);
-    overlay.fontTexture = device->createTexture(static_cast<int>(width), static_cast<int>(height), std::move(texels));
-    overlay.textureWidth = static_cast<int32_t>(width);
-    overlay.textureHeight = static_cast<int32_t>(height);
-    overlay.lineHeight = lineHeight;
+    overlay->fontTexture = device.createTexture(static_cast<int>(width), static_cast<int>(height), std::move(texels));
+    overlay->textureWidth = static_cast<int32_t>(width);
+    overlay->textureHeight = static_cast<int32_t>(height);
+    overlay->lineHeight = lineHeight;
 
     if (!r.read(&glyphCount) || r.remaining() < size_t(glyphCount) * 20) return fontError("glyph table");
     for (uint32_t i = 0; i < glyphCount; ++i) {
@@ -92,7 +73,7 @@ bool loadFont() {
         uint16_t unused = 0;
         r.read(&g.code), r.read(&g.x), r.read(&g.y), r.read(&g.width), r.read(&g.height);
         r.read(&g.xOffset), r.read(&g.yOffset), r.read(&g.advance), r.read(&unused);
-        glyphMap[g.code] = g;
+        overlay->glyphs[g.code] = g;
     }
     return true;
 }
@@ -100,27 +81,27 @@ bool loadFont() {
 // A byte's glyph, looked up as a sign-extended code: bytes of 128 and above find none.
 const BitmapGlyph* glyphFor(char byte) {
     const auto code = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(byte)));
-    const auto it = glyphMap.find(code);
-    return it == glyphMap.end() ? nullptr : &it->second;
+    const auto it = overlay->glyphs.find(code);
+    return it == overlay->glyphs.end() ? nullptr : &it->second;
 }
 
 void addQuad(const BitmapGlyph& g, int32_t penX, int32_t y, int32_t lineTop, uint32_t color) {
     const float left = static_cast<float>(penX) + 0.5f + g.xOffset;
     const float top = static_cast<float>(y) + 0.5f + g.yOffset + static_cast<float>(lineTop);
     const float right = left + g.width, bottom = top + g.height;
-    const float tw = static_cast<float>(overlay.textureWidth), th = static_cast<float>(overlay.textureHeight);
+    const float tw = static_cast<float>(overlay->textureWidth), th = static_cast<float>(overlay->textureHeight);
     const float uLeft = g.x / tw, uRight = (g.x + g.width) / tw;
     const float vTop = g.y / th, vBottom = (g.y + g.height) / th;
-    const size_t first = static_cast<size_t>(overlay.quadCount) * 6;
-    if (overlay.quadArray.size() < first + 6) overlay.quadArray.resize(first + 6);  // within its reserve
-    OverlayVertex* v = &overlay.quadArray[first];
+    const size_t first = static_cast<size_t>(overlay->quadCount) * 6;
+    if (overlay->quadArray.size() < first + 6) overlay->quadArray.resize(first + 6);  // within its reserve
+    OverlayVertex* v = &overlay->quadArray[first];
     v[0] = {right, bottom, 0.0f, 1.0f, color, uRight, vBottom};
     v[1] = {right, top, 0.0f, 1.0f, color, uRight, vTop};
     v[2] = {left, bottom, 0.0f, 1.0f, color, uLeft, vBottom};
     v[3] = {right, top, 0.0f, 1.0f, color, uRight, vTop};
     v[4] = {left, top, 0.0f, 1.0f, color, uLeft, vTop};
     v[5] = {left, bottom, 0.0f, 1.0f, color, uLeft, vBottom};
-    ++overlay.quadCount;
+    ++overlay->quadCount;
 }
 
 void layOut(int32_t x, int32_t y, uint32_t color, const TextStyle* style, const char* text, size_t length) {
@@ -164,55 +145,44 @@ void layOut(int32_t x, int32_t y, uint32_t color, const TextStyle* style, const 
         for (size_t i = pos; i < end; ++i) {
             const BitmapGlyph* g = glyphFor(text[i]);
             if (!g) continue;
-            if (overlay.quadCount >= overlay.quadCapacity) return;
+            if (overlay->quadCount >= overlay->quadCapacity) return;
             addQuad(*g, penX, y, lineTop, color);
             penX += g->advance;
         }
-        if (broken) lineTop += overlay.lineHeight;
+        if (broken) lineTop += overlay->lineHeight;
         pos = next;
     }
 }
 
 bool printV(int32_t x, int32_t y, uint32_t color, const TextStyle* style, const char* format, va_list args) {
-    if (overlay.quadCount >= overlay.quadCapacity || !format) return false;
+    if (!overlay || overlay->quadCount >= overlay->quadCapacity || !format) return false;
     // vsnprintf cuts a longer text at the buffer's end instead of overrunning it.
-    const int written = std::vsnprintf(overlay.formatBuffer.data(), overlay.formatBuffer.size(), format, args);
+    const int written = std::vsnprintf(overlay->formatBuffer.data(), overlay->formatBuffer.size(), format, args);
     if (written < 0) return false;
-    const size_t length = std::strlen(overlay.formatBuffer.data());
-    if (overlay.texts.size() < static_cast<size_t>(overlay.quadCapacity))
-        overlay.texts.emplace_back(overlay.formatBuffer.data(), length);
-    layOut(x, y, color, style, overlay.formatBuffer.data(), length);
+    const size_t length = std::strlen(overlay->formatBuffer.data());
+    if (overlay->texts.size() < static_cast<size_t>(overlay->quadCapacity))
+        overlay->texts.emplace_back(overlay->formatBuffer.data(), length);
+    layOut(x, y, color, style, overlay->formatBuffer.data(), length);
     return true;
 }
 
 }  // namespace
 
-bool debugTextInit() {
-    if (!device) return false;
-    debugTextShutdown();
-    overlay.formatBuffer.assign(kDebugTextFormatLength + 1, '\0');
-    if (!loadFont()) {
-        debugTextShutdown();
-        return false;
-    }
+bool DebugTextOverlay::load(platform::gfx::Device& device) {
+    DebugTextOverlay* previous = overlay;
+    overlay = this;  // the font reader below fills the overlay it works on
+    formatBuffer.assign(kDebugTextFormatLength + 1, '\0');
+    const bool loaded = loadFont(device);
+    overlay = previous;
+    if (!loaded) return false;
     // Reserved whole but filled as text comes: most frames print little or nothing, and the
     // pages of the unused part are never touched.
-    overlay.quadArray.clear();
-    overlay.quadArray.reserve(static_cast<size_t>(kDebugTextCapacity) * 6);
-    overlay.quadCapacity = kDebugTextCapacity;
-    overlay.quadCount = 0;
+    quadArray.reserve(static_cast<size_t>(kDebugTextCapacity) * 6);
+    quadCapacity = kDebugTextCapacity;
     return true;
 }
 
-void debugTextShutdown() {
-    overlay.fontTexture.reset();
-    overlay.quadArray = {};
-    overlay.formatBuffer = {};
-    overlay.quadCapacity = overlay.quadCount = 0;
-    overlay.textureWidth = overlay.textureHeight = 0;
-    overlay.texts.clear();
-    overlay.frameTexts.clear();
-}
+void installDebugTextOverlay(DebugTextOverlay* installed) { overlay = installed; }
 
 bool debugTextPrint(int32_t x, int32_t y, uint32_t color, const char* format, ...) {
     va_list args;
@@ -232,8 +202,8 @@ bool debugTextPrintStyled(int32_t x, int32_t y, uint32_t color, const TextStyle*
 }
 
 bool debugTextDraw() {
-    if (!device || !overlay.fontTexture) return false;
-    if (overlay.quadCount == 0 || !overlay.visible) return true;
+    if (!device || !overlay || !overlay->fontTexture) return false;
+    if (overlay->quadCount == 0 || !overlay->visible) return true;
     const bool blend = device->alphaBlend();
     const auto cull = device->cullMode();
     const auto filter = device->textureFilter();
@@ -241,29 +211,38 @@ bool debugTextDraw() {
     // The quads wind counter-clockwise on screen, so culling clockwise keeps them.
     device->setCullMode(platform::gfx::CullMode::Clockwise);
     device->setTextureFilter(platform::gfx::Filter::Nearest);
-    device->setTexture(overlay.fontTexture.get());
-    device->drawScreen(platform::gfx::Primitive::TriangleList, overlay.quadArray.data(), overlay.quadCount * 2);
+    device->setTexture(overlay->fontTexture.get());
+    device->drawScreen(platform::gfx::Primitive::TriangleList, overlay->quadArray.data(), overlay->quadCount * 2);
     device->setAlphaBlend(blend);
     device->setCullMode(cull);
     device->setTextureFilter(filter);
     return true;
 }
 
-void debugTextSetVisible(bool visible) { overlay.visible = visible; }
-bool debugTextVisible() { return overlay.visible; }
+void debugTextSetVisible(bool visible) {
+    if (overlay) overlay->visible = visible;
+}
+bool debugTextVisible() { return overlay && overlay->visible; }
 
 void debugTextReset() {
-    overlay.quadCount = 0;
-    overlay.frameTexts.swap(overlay.texts);
-    overlay.texts.clear();
+    if (!overlay) return;
+    overlay->quadCount = 0;
+    overlay->frameTexts.swap(overlay->texts);
+    overlay->texts.clear();
 }
 
 std::span<const OverlayVertex> debugTextVertices() {
-    return {overlay.quadArray.data(), static_cast<size_t>(overlay.quadCount) * 6};
+    if (!overlay) return {};
+    return {overlay->quadArray.data(), static_cast<size_t>(overlay->quadCount) * 6};
 }
 
-int debugTextQuadCount() { return overlay.quadCount; }
-const std::vector<std::string>& debugTextQueuedTexts() { return overlay.texts; }
-const std::vector<std::string>& debugTextFrameTexts() { return overlay.frameTexts; }
+int debugTextQuadCount() { return overlay ? overlay->quadCount : 0; }
+
+namespace {
+const std::vector<std::string> kNoTexts;
+}  // namespace
+
+const std::vector<std::string>& debugTextQueuedTexts() { return overlay ? overlay->texts : kNoTexts; }
+const std::vector<std::string>& debugTextFrameTexts() { return overlay ? overlay->frameTexts : kNoTexts; }
 
 }  // namespace brindle

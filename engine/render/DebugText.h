@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,9 +34,35 @@ using OverlayVertex = platform::gfx::ScreenVertex;
 constexpr int kDebugTextCapacity = 2500;      // characters per frame
 constexpr int kDebugTextFormatLength = 1023;  // longer formatted texts are cut
 
-// Prepares the font texture and the quad array; false without a device.
-bool debugTextInit();
-void debugTextShutdown();
+struct BitmapGlyph {
+    uint32_t code = 0;
+    uint16_t x = 0, y = 0, width = 0, height = 0;  // cell in the font image
+    int16_t xOffset = 0, yOffset = 0;             // cell's top-left from the pen and line top
+    int16_t advance = 0;
+};
+
+// The overlay's state: the built-in font as a texture and a glyph table, this frame's quads
+// and texts. The runtime owns the one overlay (debugTextInit, engine/shell/Runtime.h) and
+// installs it for the functions below, which refuse everything while none is installed.
+struct DebugTextOverlay {
+    // Reads the built-in font into a texture of device's and reserves the quad array; false
+    // (said on stderr) when the font block is damaged.
+    bool load(platform::gfx::Device& device);
+
+    int32_t quadCapacity = 0;
+    int32_t quadCount = 0;
+    std::vector<OverlayVertex> quadArray;  // quadCapacity * 6 reserved, grown as quads are added
+    std::unique_ptr<platform::gfx::Texture> fontTexture;
+    int32_t textureWidth = 0, textureHeight = 0;
+    uint16_t lineHeight = 0;
+    std::map<uint32_t, BitmapGlyph> glyphs;
+    std::vector<char> formatBuffer;  // kDebugTextFormatLength + 1
+    std::vector<std::string> texts, frameTexts;
+    bool visible = true;
+};
+
+// Points the functions below at overlay; null takes it away.
+void installDebugTextOverlay(DebugTextOverlay* overlay);
 
 // False at once when this frame's characters are used up or format is null; otherwise the
 // text is laid out and true is returned, also when the capacity cut it short.

@@ -14,16 +14,15 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 namespace {
 
-// The platform font, opened on first use and kept for the process: each record of the
-// original design made and deleted a font object of its own, which bought nothing here but
-// the cost of reopening the face.
-class PlatformGlyphSource : public GlyphSource {
+// The platform font, opened once for every record: a font object per record would buy
+// nothing but the cost of reopening the face.
+class PlatformGlyphSource : public PlatformFontSource {
 public:
     ~PlatformGlyphSource() override {
         if (opener_.joinable()) opener_.join();
@@ -35,7 +34,7 @@ public:
     // shared cache, one at a time under the lock, so that labels made meanwhile take those
     // done and render any other themselves. Last, it writes down fontconfig's choice for the
     // next start, when fontconfig was asked.
-    void openInBackground(std::u16string text) {
+    void openInBackground(std::u16string text) override {
         if (tried_ || opening_.valid()) return;
         if (opener_.joinable()) opener_.join();
         std::promise<Opened> promise;
@@ -69,11 +68,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return cachedGlyph(*font_, character);
     }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        cache_.clear();
-    }
-    void close() {
+    void close() override {
         if (opener_.joinable()) opener_.join();
         opening_ = {};
         cache_.clear();
@@ -127,11 +122,24 @@ private:
     std::unordered_map<char16_t, std::shared_ptr<const Glyph>> cache_;
 };
 
-PlatformGlyphSource& platformSource() {
-    static PlatformGlyphSource source;
-    return source;
-}
+// Where records load from when no runtime is up: a programmer's error, reported as a font
+// that cannot be had.
+class NoFontSource : public GlyphSource {
+public:
+    bool open(std::string* error) override {
+        if (error) *error = "no font: the runtime is not running";
+        return false;
+    }
+    const TextMetrics& textMetrics() override { return metrics_; }
+    std::shared_ptr<const Glyph> glyph(char16_t) override { return nullptr; }
 
+private:
+    const TextMetrics metrics_{};
+};
+
+// The ways in, not owned here: the runtime's platform font, and the source a test put in
+// its place.
+PlatformFontSource* platformFont = nullptr;
 GlyphSource* installedSource = nullptr;
 
 // The unit quad as a triangle strip: top edge y = 0, bottom edge y = -1, texture row 0 on top.
@@ -145,7 +153,16 @@ void writeUnitQuad(platform::gfx::Vertex* v) {
 
 }  // namespace
 
-GlyphSource& glyphSource() { return installedSource ? *installedSource : platformSource(); }
+std::unique_ptr<PlatformFontSource> PlatformFontSource::create() { return std::make_unique<PlatformGlyphSource>(); }
+
+void installPlatformFont(PlatformFontSource* font) { platformFont = font; }
+
+GlyphSource& glyphSource() {
+    if (installedSource) return *installedSource;
+    if (platformFont) return *platformFont;
+    static NoFontSource none;  // holds nothing that changes
+    return none;
+}
 
 GlyphSource* setGlyphSource(GlyphSource* source) {
     GlyphSource* previous = installedSource;
@@ -153,11 +170,13 @@ GlyphSource* setGlyphSource(GlyphSource* source) {
     return previous;
 }
 
-void clearGlyphCache() { platformSource().clear(); }
+void closePlatformFont() {
+    if (platformFont) platformFont->close();
+}
 
-void closePlatformFont() { platformSource().close(); }
-
-void openPlatformFontInBackground(std::u16string text) { platformSource().openInBackground(std::move(text)); }
+void openPlatformFontInBackground(std::u16string text) {
+    if (platformFont) platformFont->openInBackground(std::move(text));
+}
 
 void FontCharacterInfo::load(char16_t wanted) {
     GlyphSource& source = glyphSource();

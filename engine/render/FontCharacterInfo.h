@@ -32,19 +32,31 @@ public:
     virtual std::shared_ptr<const Glyph> glyph(char16_t character) = 0;
 };
 
+// The platform font as a glyph source: opened once, on first use or ahead on a thread of its
+// own, with every glyph it has rasterised kept. The runtime owns the one records load from
+// (installPlatformFont); it lives from initRuntime to closeRuntime.
+class PlatformFontSource : public GlyphSource {
+public:
+    static std::unique_ptr<PlatformFontSource> create();
+    // Starts opening the font on a thread of its own, so that the first label finds it open,
+    // with the glyphs of text (the first scene's labels) already rendered.
+    virtual void openInBackground(std::u16string text) = 0;
+    // Waits for that thread, closes the font and drops its glyphs: the next open() opens it
+    // again, as the first label does.
+    virtual void close() = 0;
+};
+
+// Points records at the runtime's platform font (null: none, and every load is fatal).
+void installPlatformFont(PlatformFontSource* font);
+
 // The source records load from: the one set by setGlyphSource, else the platform font.
 GlyphSource& glyphSource();
 // Puts a source in place (null: back to the platform font) and returns the previous one, or
 // null if it was the platform font. The caller keeps ownership.
 GlyphSource* setGlyphSource(GlyphSource* source);
-// Drops the platform font's rasterised glyphs (benchmarks measure rasterising with it).
-void clearGlyphCache();
-// Closes the platform font and drops its glyphs: the next load opens it again, as the
-// first label of the process does (benchmarks measure that cold start).
+// The installed platform font's close() and openInBackground(); nothing without one.
+// Benchmarks measure the cold start after a close; the start-up opens the font ahead.
 void closePlatformFont();
-// Starts opening the platform font on a thread of its own, so that the first label finds it
-// open, with the glyphs of text (the first scene's labels) already rendered. The start-up
-// calls it before making the device; nothing else needs to.
 void openPlatformFontInBackground(std::u16string text = {});
 
 class FontCharacterInfo {

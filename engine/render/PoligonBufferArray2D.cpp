@@ -3,7 +3,7 @@
 #include "engine/render/PoligonBufferArray2D.h"
 
 #include "engine/render/Colors.h"
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace brindle {
 

@@ -3,11 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <utility>
 
 #include "engine/core/EngineContext.h"
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 #include "platform/Gfx.h"
 
 namespace brindle {
@@ -26,22 +25,16 @@ void prefetchTextures(const std::vector<std::string>& names) {
     }
 }
 
-Texture* Texture::create(const std::string& name) {
+Texture* Texture::create(const std::string& name, std::string* problem) {
     Texture* t = makeRegistered<Texture>();
     const std::string path = texturePath(name);
     platform::gfx::ImageInfo info;
     std::string error;
-    t->deviceTexture = device->loadTexture(path, &info, &error).release();
-    if (!error.empty() || !info.warning.empty()) {
-        // Once per name: a texture is loaded again each time a scene needs it after a purge.
-        static std::set<std::string> reported;
-        const bool first = reported.insert(name).second;
-        if (first && !error.empty())
-            std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", path.c_str(), error.c_str());
-        else if (first)
-            std::fprintf(stderr, "texture: \"%s\": %s; the game goes on with what was read\n",
-                         path.c_str(), info.warning.c_str());
-    }
+    t->deviceTexture = device->loadTexture(path, &info, &error);
+    if (!error.empty())
+        *problem = "texture: cannot load \"" + path + "\": " + error;
+    else if (!info.warning.empty())
+        *problem = "texture: \"" + path + "\": " + info.warning + "; the game goes on with what was read";
     t->imageWidth = static_cast<float>(info.imageWidth);
     t->imageHeight = static_cast<float>(info.imageHeight);
     t->storageWidth = storageSizeFor(t->imageWidth);
@@ -51,13 +44,13 @@ Texture* Texture::create(const std::string& name) {
 
 Texture* Texture::createDefault(std::unique_ptr<platform::gfx::Texture> sheet) {
     Texture* t = makeRegistered<Texture>();
-    t->deviceTexture = sheet.release();
+    t->deviceTexture = std::move(sheet);
     t->imageWidth = t->storageWidth = 512.0f;
     t->imageHeight = t->storageHeight = 2048.0f;
     return t;
 }
 
-Texture::~Texture() { delete deviceTexture; }
+Texture::~Texture() = default;
 
 UvRect Texture::uvRect(const Rect& s) const {
     return UvRect{s.x / storageWidth, s.y / storageHeight, (s.x + s.width) / storageWidth,
@@ -67,7 +60,9 @@ UvRect Texture::uvRect(const Rect& s) const {
 Texture* TextureRegistry::get(const std::string& name) {
     auto it = entries.find(name);
     if (it != entries.end()) return it->second;
-    Texture* t = Texture::create(name);
+    std::string problem;
+    Texture* t = Texture::create(name, &problem);
+    if (!problem.empty() && reported_.insert(name).second) std::fprintf(stderr, "%s\n", problem.c_str());
     entries.emplace(name, t);
     t->retain();
     return t;

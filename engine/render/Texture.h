@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ namespace brindle {
 class Texture : public Ref {
 public:
     // Loads "texture/" + name. A missing or broken file still gives a drawable texture
-    // (1 x 1 transparent, image size 0) and stderr says once which file and why.
-    static Texture* create(const std::string& name);
+    // (1 x 1 transparent, image size 0); problem then says which file and why (the
+    // registry prints it once per name).
+    static Texture* create(const std::string& name, std::string* problem);
     // Wraps the default sheet loaded at start-up, taking it over; its sizes are fixed at
     // 512 x 2048.
     static Texture* createDefault(std::unique_ptr<platform::gfx::Texture> sheet);
@@ -31,7 +33,7 @@ public:
 
     float imageWidth = 0, imageHeight = 0;
     float storageWidth = 1, storageHeight = 1;
-    platform::gfx::Texture* deviceTexture = nullptr;  // owned
+    std::unique_ptr<platform::gfx::Texture> deviceTexture;
 };
 
 // Smallest power of two not below size (1 for sizes of 1 or less).
@@ -55,6 +57,11 @@ public:
     void releaseAll();
 
     std::map<std::string, Texture*> entries;  // each retained
+
+private:
+    // Names whose load problem stderr has told: a texture is loaded again each time a scene
+    // needs it after a purge, and says so once.
+    std::set<std::string> reported_;
 };
 
 }  // namespace brindle

@@ -1,4 +1,4 @@
-// The engine's state as JSON, for mimosa-capture and the tests that read its dumps.
+// Nodes as JSON, for the engine's dumps (mimosa-capture) and the tests that read them.
 #pragma once
 
 #include <string>
@@ -17,8 +17,7 @@ std::string className(const T& object) {
     return className(&object, typeid(object));
 }
 
+// A node and its subtree (the whole engine's dump: engine/shell/EngineDump.h).
 nlohmann::ordered_json inspectNode(const Node& node);
-// The whole engine at the end of a frame: frame, deltaTime, scenes, registry and the tree.
-nlohmann::ordered_json inspectEngine(int frame);
 
 }  // namespace brindle

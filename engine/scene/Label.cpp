@@ -9,7 +9,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace brindle {
 namespace {

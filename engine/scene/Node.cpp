@@ -10,7 +10,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 namespace brindle {
 
@@ -20,11 +20,12 @@ Node* Node::create() {
     return node;
 }
 
-Node::~Node() { delete batch; }
+Node::Node() = default;
+Node::~Node() = default;
 
 void Node::createBatch() {
     if (batch) return;
-    batch = new PoligonBufferArray2D();
+    batch = std::make_unique<PoligonBufferArray2D>();
     quad = batch->allocQuad();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,14 @@ public:
     bool transformDirty = true;
     bool colorDirty = true;
     bool flippedX = false;
-    PoligonBufferArray2D* batch = nullptr;  // owned; deleted by the destructor
+    std::unique_ptr<PoligonBufferArray2D> batch;
     QuadSlot* quad = nullptr;
     WorldState worldState;
     Texture* texture = nullptr;  // retained
     Rect textureRect{0.0f, 0.0f, 1.0f, 1.0f};
     ScheduleEntry* scheduleEntry = nullptr;
 
-    Node() = default;  // use create(): construction alone neither registers nor initialises
+    Node();  // use create(): construction alone neither registers nor initialises
 
 protected:
     void createBatch();  // the node's one-quad batch, shared by every init path

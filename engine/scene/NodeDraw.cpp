@@ -7,7 +7,7 @@
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
-#include "engine/shell/Device.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace brindle {
 namespace {
@@ -54,7 +54,7 @@ void Node::draw(const WorldState& p, uint32_t flags) {
     }
     if (!visible) return;
     if (batch) {
-        device->setTexture(texture ? texture->deviceTexture : nullptr);
+        device->setTexture(texture ? texture->deviceTexture.get() : nullptr);
         batch->draw();
     }
     drawChildren(flags);

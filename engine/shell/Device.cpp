@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/EngineContext.h"
+#include "engine/input/InputManager.h"
 #include "engine/render/DebugText.h"
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
@@ -13,11 +14,20 @@
 
 namespace brindle {
 
-platform::gfx::Device* device = nullptr;
-
 namespace {
 constexpr uint32_t kClearColor = 0xFF000000;
+constexpr uint32_t kMouseTextColor = 0xFFFF0000;  // opaque red
 }  // namespace
+
+void readFrameInput() {
+    if (!inputManager) return;
+    inputManager->keyboard.update();
+    inputManager->mouse.update();
+    debugTextPrint(10, 10, kMouseTextColor, "mouse(%d, %d)", inputManager->mouse.x, inputManager->mouse.y);
+    inputManager->gamepad.update();
+    inputManager->handleWindowKeys();
+    if (inputManager->keyboard.keyPressed[DIK_F3]) debugTextSetVisible(!debugTextVisible());
+}
 
 void settleBackgroundWork() {
     closePlatformFont();
@@ -32,20 +42,11 @@ void showDeviceError(const std::string& reason) {
                              ("Create Device Error" + (reason.empty() ? "" : "\n\n" + reason)).c_str());
 }
 
-int createDevice(platform::Window& window, bool softwareOnly) {
+std::unique_ptr<platform::gfx::Device> createDevice(platform::Window& window, bool softwareOnly) {
     std::string error;
     auto created = platform::gfx::Device::create(window, {softwareOnly}, &error);
-    if (!created) {
-        showDeviceError(error);
-        return -1;
-    }
-    device = created.release();
-    return 0;
-}
-
-void releaseDevice() {
-    delete device;
-    device = nullptr;
+    if (!created) showDeviceError(error);
+    return created;
 }
 
 void drawFrame() {
@@ -54,7 +55,7 @@ void drawFrame() {
     device->beginScene();
     // The default sheet is the baseline binding of every frame; nodes rebind as they need.
     const Texture* sheet = engineContext ? engineContext->textureRegistry->defaultSheet() : nullptr;
-    device->setTexture(sheet ? sheet->deviceTexture : nullptr);
+    device->setTexture(sheet ? sheet->deviceTexture.get() : nullptr);
     if (engineContext && engineContext->currentScene) engineContext->currentScene->drawTree();
     debugTextDraw();
     device->endScene();

@@ -1,18 +1,25 @@
-// The one graphics device every drawing subsystem uses, its set-up and the per-frame drawing
-// call. The device lives from initRuntime to closeRuntime (engine/shell/Runtime.h).
+// The graphics device's set-up, and one frame's input and drawing. The device lives from
+// initRuntime to closeRuntime (engine/shell/Runtime.h); the drawing parts reach it through
+// device (engine/render/GraphicsDevice.h).
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "engine/render/GraphicsDevice.h"
 #include "platform/Gfx.h"
 #include "platform/Platform.h"
 
 namespace brindle {
 
-// Null until createDevice; owned by this module and deleted by releaseDevice.
-extern platform::gfx::Device* device;
-
-// 0 on success; -1 when no renderer could be made ("Create Device Error" already shown).
-int createDevice(platform::Window& window, bool softwareOnly);
-void releaseDevice();
+// The device for window, or null when no renderer could be made ("Create Device Error"
+// already shown). The caller (the runtime) owns it and points device at it.
+std::unique_ptr<platform::gfx::Device> createDevice(platform::Window& window, bool softwareOnly);
+// One frame's input, after the events are pumped: keyboard, mouse (queuing the debug text's
+// "mouse(x, y)" line), controller, then the keys that belong to the window rather than the
+// game: fullscreen (InputManager::handleWindowKeys) and F3, which shows or hides the debug
+// text. Does nothing without an input manager.
+void readFrameInput();
 // Clears, binds the default sheet, draws the current scene and the debug text, presents.
 // Does nothing without a device.
 void renderFrame();

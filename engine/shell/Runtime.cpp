@@ -12,9 +12,9 @@
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 #include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "platform/Audio.h"
 #include "platform/Gfx.h"
 
@@ -24,13 +24,43 @@ platform::Window* mainWindow = nullptr;
 
 namespace {
 
-// What initRuntime brought up and closeRuntime takes down.
-struct RuntimeState {
+// What initRuntime brings up, each part owned here; the engine reaches them through the
+// design's globals (mainWindow, device, inputManager, engineContext, rootGameObject), which
+// point into it. Destroyed by closeRuntime, in the reverse order of start-up.
+struct Runtime {
+    ~Runtime();
+
+    std::unique_ptr<PlatformFontSource> font;  // opened ahead, before the platform starts
     bool platformUp = false;
     std::unique_ptr<platform::Window> window;
-    bool servicesUp = false;  // input manager, debug text, audio output, engine context
+    std::unique_ptr<platform::gfx::Device> device;
+    std::unique_ptr<InputManager> input;
+    std::unique_ptr<DebugTextOverlay> debugText;
+    bool debugTextShown = true;  // the user's choice (F3), kept when the overlay is made afresh
+    bool audioUp = false;
+    std::unique_ptr<EngineContext> context;  // with its root game object
 };
-RuntimeState runtime;
+
+// The one runtime, from initRuntime to closeRuntime: the root of the engine's mutable state.
+std::unique_ptr<Runtime> runtime;
+
+Runtime::~Runtime() {
+    destroyRootGameObject();
+    stopEngine(std::move(context));  // the default sheet goes with its texture entry
+    if (audioUp) platform::audio::closeOutput();  // after every buffer the engine held is gone
+    installDebugTextOverlay(nullptr);
+    debugText.reset();
+    if (input) input->shutdown();
+    inputManager = nullptr;
+    input.reset();
+    brindle::device = nullptr;
+    device.reset();
+    mainWindow = nullptr;
+    window.reset();
+    if (platformUp) platform::shutDown();
+    installPlatformFont(nullptr);
+    font.reset();  // waits for its thread
+}
 
 constexpr char kDefaultSheet[] = "texture/default.png";
 
@@ -42,35 +72,41 @@ bool initRuntime(const RuntimeDesc& desc) {
     // scene shows are made ready beside the platform, the window, the device and the
     // services; the sheet is taken, or its failure reported, before the engine starts. Every
     // error box below waits for them first.
+    runtime = std::make_unique<Runtime>();
+    runtime->font = PlatformFontSource::create();
+    installPlatformFont(runtime->font.get());
     openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
     platform::gfx::prefetchPicture(kDefaultSheet);
     for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
+        closeRuntime();
         return false;
     }
-    runtime.platformUp = true;
-    runtime.window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
-                                              platform::gfx::kScreenHeight, &error);
-    if (!runtime.window) {
+    runtime->platformUp = true;
+    runtime->window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
+                                               platform::gfx::kScreenHeight, &error);
+    if (!runtime->window) {
         showDeviceError(error);
         closeRuntime();
         return false;
     }
-    if (createDevice(*runtime.window, desc.headless) < 0) {
+    runtime->device = createDevice(*runtime->window, desc.headless);
+    if (!runtime->device) {
         closeRuntime();
         return false;
     }
-    mainWindow = runtime.window.get();
-    if (desc.showWindow) runtime.window->show();
+    device = runtime->device.get();
+    mainWindow = runtime->window.get();
+    if (desc.showWindow) runtime->window->show();
 
     createInputManager(mainWindow);
     debugTextInit();
     // Silent, and said so once, without a device. Opened once the first frame is on screen
     // (renderFrame), or sooner when something plays.
     platform::audio::openOutputDeferred();
-    runtime.servicesUp = true;
+    runtime->audioUp = true;
 
     // The sheet has been decoding since start-up began; the engine needs it now.
     platform::gfx::ImageInfo info;
@@ -86,24 +122,42 @@ bool initRuntime(const RuntimeDesc& desc) {
                     "cannot load \"" + std::string(kDefaultSheet) + "\": " + sheetError + "\n" +
                         dataFileAdvice(kDefaultSheet));
     }
-    startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});
+    runtime->context = startEngine({desc.createFirstScene, desc.seed, std::move(sheet)});
     return true;
 }
 
-void closeRuntime() {
-    if (runtime.servicesUp) {
-        destroyRootGameObject();
-        stopEngine();  // the default sheet goes with its texture entry
-        platform::audio::closeOutput();  // after every buffer the engine held is gone
-        debugTextShutdown();
-        destroyInputManager();
-        runtime.servicesUp = false;
-    }
-    releaseDevice();
-    mainWindow = nullptr;
-    runtime.window.reset();
-    if (runtime.platformUp) platform::shutDown();
-    runtime.platformUp = false;
+void closeRuntime() { runtime.reset(); }
+
+void createInputManager(platform::Window* window) {
+    if (!runtime || runtime->input) return;
+    runtime->input = std::make_unique<InputManager>();
+    inputManager = runtime->input.get();
+    inputManager->initialise(window);
+}
+
+void destroyInputManager() {
+    if (!runtime || !runtime->input) return;
+    runtime->input->shutdown();
+    inputManager = nullptr;
+    runtime->input.reset();
+}
+
+bool debugTextInit() {
+    if (!runtime || !device) return false;
+    debugTextShutdown();
+    auto overlay = std::make_unique<DebugTextOverlay>();
+    if (!overlay->load(*device)) return false;
+    overlay->visible = runtime->debugTextShown;
+    runtime->debugText = std::move(overlay);
+    installDebugTextOverlay(runtime->debugText.get());
+    return true;
+}
+
+void debugTextShutdown() {
+    if (!runtime) return;
+    if (runtime->debugText) runtime->debugTextShown = runtime->debugText->visible;
+    installDebugTextOverlay(nullptr);
+    runtime->debugText.reset();
 }
 
 }  // namespace brindle

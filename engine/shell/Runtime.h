@@ -16,7 +16,7 @@ namespace brindle {
 
 class Scene;
 
-// The runtime's window; null outside initRuntime .. closeRuntime. Owned by the runtime.
+// The way to the runtime's window; null outside initRuntime .. closeRuntime.
 extern platform::Window* mainWindow;
 
 // What the first scene shows at once, so that it can be made ready beside the window and the
@@ -53,5 +53,15 @@ bool initRuntime(const RuntimeDesc& desc);
 // sheet with its texture entry), audio output, debug text, input manager, device, window,
 // platform. Harmless when initRuntime failed or never ran.
 void closeRuntime();
+
+// Parts of a running runtime brought down and up again on their own (tests do, to start
+// input with a controller attached or the overlay afresh). Each does nothing without a
+// runtime; the create calls keep a part that is already up.
+void createInputManager(platform::Window* window);
+void destroyInputManager();
+// Makes the debug text overlay afresh (its shown or hidden state carried over); false
+// without a device, or when the built-in font is damaged (the overlay is then down).
+bool debugTextInit();
+void debugTextShutdown();
 
 }  // namespace brindle

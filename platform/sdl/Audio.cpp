@@ -41,6 +41,7 @@ constexpr int kChannels = 2;
 constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
 constexpr int kFrameBytes = kChannels * 2;
 constexpr int kChunkFrames = 1024;
+constexpr int kDummyChunkFrames = 128;
 // A converted sample larger than this is refused rather than attempted: a tiny sample rate
 // in a broken file would otherwise ask for an absurd allocation.
 constexpr uint64_t kMaxWorkingBytes = uint64_t{1} << 30;
@@ -141,7 +142,11 @@ bool tryOpen(std::string* reason, bool* initialised) {
     *initialised = true;
     // No changes allowed: SDL converts to whatever the device wants, and every buffer can be
     // converted before it plays.
-    if (output().mix->OpenAudioDevice(kRate, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
+    // SDL's dummy driver plays nothing and sleeps a buffer's length between buffers, and
+    // closing it waits out that sleep: small buffers let the game's shut-down end at once.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int frames = driver && std::strcmp(driver, "dummy") == 0 ? kDummyChunkFrames : kChunkFrames;
+    if (output().mix->OpenAudioDevice(kRate, kFormat, kChannels, frames, nullptr, 0) != 0) {
         *reason = SDL_GetError();  // what Mix_GetError stands for
         return false;
     }

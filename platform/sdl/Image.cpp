@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
@@ -85,9 +86,9 @@ bool save(const std::string& path, const uint32_t* argb, int width, int height, 
     return encodeAndWrite(path, s, encode, quality, error);
 }
 
-// An 8-bit copy with a palette of the picture's colours, alpha included; null when it has
-// more than 256 of them (or SDL has no memory for the copy).
-SDL_Surface* indexedCopy(const uint32_t* argb, int width, int height) {
+// The picture's colours, alpha included, in ascending order when there are 256 or fewer;
+// none when there are more. Touches no SDL state, so any thread may ask.
+std::vector<uint32_t> fewColours(const uint32_t* argb, int width, int height) {
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint32_t> colours;
     uint32_t last = 0;
@@ -98,10 +99,18 @@ SDL_Surface* indexedCopy(const uint32_t* argb, int width, int height) {
         any = true;
         last = c;
         if (std::find(colours.begin(), colours.end(), c) != colours.end()) continue;
-        if (colours.size() == 256) return nullptr;
+        if (colours.size() == 256) return {};
         colours.push_back(c);
     }
     std::sort(colours.begin(), colours.end());
+    return colours;
+}
+
+// An 8-bit copy with a palette of the picture's colours, alpha included; null when it has
+// more than 256 of them (or SDL has no memory for the copy).
+SDL_Surface* indexedCopy(const uint32_t* argb, int width, int height) {
+    const std::vector<uint32_t> colours = fewColours(argb, width, height);
+    if (colours.empty()) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
     if (!s) return nullptr;
     std::vector<SDL_Color> palette(colours.size());
@@ -322,6 +331,128 @@ bool savePng(const std::string& path, const uint32_t* argb, int width, int heigh
     // in a quarter of the bytes to inflate (a sheet of a few cells is megabytes of zeros).
     SDL_Surface* indexed = width > 0 && height > 0 ? indexedCopy(argb, width, height) : nullptr;
     return indexed ? encodeAndWrite(path, indexed, encode, 0, error) : save(path, argb, width, height, encode, 0, error);
+}
+
+namespace {
+
+void appendBigEndian(std::vector<unsigned char>* out, uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    out->insert(out->end(), b, b + 4);
+}
+
+void appendChunk(std::vector<unsigned char>* out, const char* type, const unsigned char* data, size_t size) {
+    appendBigEndian(out, static_cast<uint32_t>(size));
+    const size_t start = out->size();
+    out->insert(out->end(), type, type + 4);
+    if (size) out->insert(out->end(), data, data + size);
+    const uLong crc = crc32(0L, out->data() + start, static_cast<uInt>(size + 4));
+    appendBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// A PNG of 8-bit samples, bytesPerPixel to a pixel (4: RGBA, colour type 6; 1: palette
+// indices, type 3 with the given PLTE and tRNS), rows filtered by their difference from the
+// row above (cheap, and nearly as small as trying every filter on game frames) and deflated
+// at zlib's fastest level.
+bool encodeFastPng(const std::vector<unsigned char>& pixels, int width, int height, int bytesPerPixel,
+                   const std::vector<unsigned char>& palette, const std::vector<unsigned char>& alphas,
+                   std::vector<unsigned char>* out, std::string* reason) {
+    const size_t stride = static_cast<size_t>(width) * bytesPerPixel;
+    std::vector<unsigned char> filtered((stride + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* line = &filtered[(stride + 1) * y];
+        const unsigned char* row = &pixels[stride * y];
+        if (y == 0) {
+            line[0] = 0;  // None: there is no row above
+            std::memcpy(line + 1, row, stride);
+            continue;
+        }
+        line[0] = 2;  // Up
+        const unsigned char* above = row - stride;
+        for (size_t i = 0; i < stride; ++i) line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
+    }
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        *reason = "zlib could not start compressing";
+        return false;
+    }
+    std::vector<unsigned char> packed(deflateBound(&z, static_cast<uLong>(filtered.size())));
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(filtered.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(&z, Z_FINISH);
+    const size_t packedSize = packed.size() - z.avail_out;
+    deflateEnd(&z);
+    if (done != Z_STREAM_END) {
+        *reason = "zlib could not compress the picture";
+        return false;
+    }
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out->assign(kSignature, kSignature + 8);
+    std::vector<unsigned char> header;
+    appendBigEndian(&header, static_cast<uint32_t>(width));
+    appendBigEndian(&header, static_cast<uint32_t>(height));
+    const unsigned char rest[5] = {8, static_cast<unsigned char>(bytesPerPixel == 4 ? 6 : 3), 0, 0, 0};
+    header.insert(header.end(), rest, rest + 5);
+    appendChunk(out, "IHDR", header.data(), header.size());
+    if (bytesPerPixel == 1) {
+        appendChunk(out, "PLTE", palette.data(), palette.size());
+        appendChunk(out, "tRNS", alphas.data(), alphas.size());
+    }
+    appendChunk(out, "IDAT", packed.data(), packedSize);
+    appendChunk(out, "IEND", nullptr, 0);
+    return true;
+}
+
+}  // namespace
+
+bool savePngFast(const std::string& path, const uint32_t* argb, int width, int height,
+                 std::string* error) {
+    if (width <= 0 || height <= 0) {
+        if (error) *error = "cannot write " + path + ": the picture has no pixels";
+        return false;
+    }
+    // Of 256 colours or fewer, with a palette, as savePng stores them: the same kind of file.
+    // No SDL call here: screenshots may be written on threads of their own.
+    std::vector<unsigned char> pixels, palette, alphas;
+    int bytesPerPixel = 4;
+    const size_t count = static_cast<size_t>(width) * height;
+    if (const std::vector<uint32_t> colours = fewColours(argb, width, height); !colours.empty()) {
+        bytesPerPixel = 1;
+        for (uint32_t c : colours) {
+            palette.insert(palette.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                           static_cast<unsigned char>(c)});
+            alphas.push_back(static_cast<unsigned char>(c >> 24));
+        }
+        pixels.resize(count);
+        uint32_t last = colours[0];
+        unsigned char index = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (argb[i] != last) {
+                last = argb[i];
+                index = static_cast<unsigned char>(std::lower_bound(colours.begin(), colours.end(), last) - colours.begin());
+            }
+            pixels[i] = index;
+        }
+    } else {
+        pixels.resize(count * 4);
+        unsigned char* o = pixels.data();
+        for (size_t i = 0; i < count; ++i, o += 4) {
+            const uint32_t c = argb[i];
+            o[0] = static_cast<unsigned char>(c >> 16);
+            o[1] = static_cast<unsigned char>(c >> 8);
+            o[2] = static_cast<unsigned char>(c);
+            o[3] = static_cast<unsigned char>(c >> 24);
+        }
+    }
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!encodeFastPng(pixels, width, height, bytesPerPixel, palette, alphas, &bytes, &reason)) {
+        if (error) *error = "cannot write " + path + ": " + reason;
+        return false;
+    }
+    return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
 }
 
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,

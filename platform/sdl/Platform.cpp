@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,26 @@ void shutDown() {
     gStarted = false;
 }
 
+namespace {
+
+// Under X11 with no window manager nobody answers the fullscreen request SDL sends: the
+// window keeps its size while SDL takes it for the display's, so the picture is drawn for
+// the display and cropped to the window, and leaving does not bring it back. There the
+// window is moved and sized over the display by hand, and back again. A window manager
+// frames the window (SDL reads the frame's extents); a window with no frame at all is taken
+// for one with no manager, where the same by-hand fullscreen does no harm either.
+bool noWindowManager(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return true;
+    return top == 0 && left == 0 && bottom == 0 && right == 0;
+}
+
+constexpr char kWindowedKey[] = "mimosa-windowed";  // the window's place before fullscreen by hand
+
+}  // namespace
+
 std::unique_ptr<Window> Window::create(const char* title, int width, int height,
                                        std::string* error) {
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -111,19 +132,49 @@ std::unique_ptr<Window> Window::create(const char* title, int width, int height,
     return std::unique_ptr<Window>(new Window(w));
 }
 
-Window::~Window() { SDL_DestroyWindow(static_cast<SDL_Window*>(window_)); }
+Window::~Window() {
+    SDL_Window* w = static_cast<SDL_Window*>(window_);
+    delete static_cast<SDL_Rect*>(SDL_SetWindowData(w, kWindowedKey, nullptr));
+    SDL_DestroyWindow(w);
+}
 
 void Window::show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }
 
 bool Window::setFullscreen(bool on, std::string* error) {
+    SDL_Window* w = static_cast<SDL_Window*>(window_);
+    auto* windowed = static_cast<SDL_Rect*>(SDL_GetWindowData(w, kWindowedKey));
+    if (windowed) {
+        // Fullscreen by hand: only leaving it is left to do.
+        if (on) return true;
+        SDL_SetWindowData(w, kWindowedKey, nullptr);
+        SDL_SetWindowSize(w, windowed->w, windowed->h);
+        SDL_SetWindowPosition(w, windowed->x, windowed->y);
+        delete windowed;
+        return true;
+    }
+    if (on && !(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) && noWindowManager(w)) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        auto* place = new SDL_Rect{};
+        SDL_GetWindowPosition(w, &place->x, &place->y);
+        SDL_GetWindowSize(w, &place->w, &place->h);
+        SDL_SetWindowData(w, kWindowedKey, place);
+        SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        SDL_SetWindowSize(w, bounds.w, bounds.h);
+        return true;
+    }
     // Desktop fullscreen keeps the display's mode; the renderer's logical size letterboxes.
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
     if (error) *error = SDL_GetError();
     return false;
 }
 
 bool Window::fullscreen() const {
-    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_Window* w = static_cast<SDL_Window*>(window_);
+    return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0 || SDL_GetWindowData(w, kWindowedKey) != nullptr;
 }
 
 void Window::clientSize(int* width, int* height) const {

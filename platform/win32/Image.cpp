@@ -149,6 +149,10 @@ bool savePng(const std::string& path, const uint32_t* argb, int width, int heigh
     return encode(path, GUID_ContainerFormatPng, argb, width, height, true, 1.0f, error);
 }
 
+bool savePngFast(const std::string& path, const uint32_t* argb, int width, int height, std::string* error) {
+    return savePng(path, argb, width, height, error);
+}
+
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,
               std::string* error) {
     return encode(path, GUID_ContainerFormatJpeg, argb, width, height, false, quality / 100.0f, error);

@@ -30,9 +30,35 @@ struct State {
     WINDOWPLACEMENT savedPlacement{};
 } gState;
 
+// The outer size of a window of this style whose client area is width x height at `dpi`;
+// AdjustWindowRectExForDpi is Windows 10's, so older systems take the system's metrics.
+RECT outerRect(int width, int height, DWORD style, UINT dpi) {
+    RECT r{0, 0, width, height};
+    using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto forDpi = reinterpret_cast<ForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!(dpi && forDpi && forDpi(&r, style, FALSE, 0, dpi))) AdjustWindowRectEx(&r, style, FALSE, 0);
+    return r;
+}
+
+void keepClientArea(HWND hwnd, UINT dpi, const RECT& suggested) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const RECT outer = outerRect(client.right, client.bottom, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), dpi);
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
+        return 0;
+    }
+    if (message == WM_DPICHANGED && hwnd == gState.window && !gState.fullscreen) {
+        // The manifest makes the program per-monitor DPI aware: moved to a display of another
+        // scale, the frame changes size and the client area keeps its pixels (the picture
+        // stays 1:1) at the place the system suggests.
+        keepClientArea(hwnd, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     }
     if (message == WM_ERASEBKGND && gState.fullscreen && hwnd == gState.window) {
@@ -144,8 +170,7 @@ std::unique_ptr<Window> Window::create(const char* title, int width, int height,
     // The size asked for is the client area's, so that the 800 x 600 picture is drawn 1:1: the
     // outer size adds the frame this style has on this system (an outer 800 x 600 would leave a
     // smaller client area and Present would squash the picture into it).
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, style, FALSE, 0);
+    const RECT r = outerRect(width, height, style, 0);
     const int outerWidth = r.right - r.left, outerHeight = r.bottom - r.top;
     HWND hwnd = CreateWindowExW(0, kClassName, win32::widen(title).c_str(), style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, outerWidth, outerHeight, nullptr, nullptr,

@@ -1,6 +1,7 @@
-// The frame timer's ring of ten durations and its deltaTime rule.
+// The frame timer's ring of ten durations and its deltaTime rule; the loop's pace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -68,3 +69,31 @@ TEST(FrameRateText, TruncatesTheRateAndReadsZeroForANonFiniteOne) {
 }
 
 }  // namespace
+
+TEST(FramePacer, SixtyFramesASecondAtWholeMillisecondsAndNoRushAfterALateFrame) {
+    brindle::FramePacer pacer;
+    uint32_t now = 5000;
+    EXPECT_EQ(pacer.deadline(now), now);  // the first frame begins at once
+    std::vector<uint32_t> starts{now};
+    for (int i = 0; i < 120; ++i) {
+        now = std::max(now, pacer.deadline(now));
+        starts.push_back(now);
+    }
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const uint32_t period = starts[i] - starts[i - 1];
+        EXPECT_TRUE(period == 16 || period == 17) << "frame " << i << ": " << period << " ms";
+    }
+    EXPECT_EQ(starts[60] - starts[0], 1000u);
+    EXPECT_EQ(starts[120] - starts[0], 2000u);
+
+    // A frame that ends 100 ms late is followed by frames at the pace again, not by short ones.
+    now += 100;
+    now = std::max(now, pacer.deadline(now));
+    const uint32_t late = now;
+    EXPECT_EQ(pacer.deadline(now), late + 17);
+    // A frame slightly late (less than a period) is made up by the next one's shorter wait.
+    brindle::FramePacer steady;
+    steady.deadline(0);
+    EXPECT_EQ(steady.deadline(0), 17u);
+    EXPECT_EQ(steady.deadline(25), 34u);
+}

@@ -85,4 +85,51 @@ TEST(BestScoreGame, ACorruptFileIsSaidOnceAndReplacedByTheNextResult) {
     std::filesystem::remove_all(home);
 }
 
+TEST(BestScoreGame, TheRunnerKeepsNothingAndTwoRunsGiveTheSameBytes) {
+    namespace fs = std::filesystem;
+    // A user with a best of 99 and a remembered font; the runner must neither show the one
+    // (the same arguments give the same dumps whatever the user holds) nor touch either.
+    const std::string user = testing_support::makeTempDir("user"), temp = testing_support::makeTempDir("tmp");
+    fs::create_directories(user + "/data/mimosa-rush");
+    fs::create_directories(user + "/cache/mimosa-rush");
+    { std::ofstream(user + "/data/mimosa-rush/best.txt") << "99\n"; }
+    { std::ofstream(user + "/cache/mimosa-rush/font-choice") << "not a font choice\n"; }
+    const auto before = fs::last_write_time(user + "/data/mimosa-rush/best.txt");
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        const std::string out = testing_support::makeTempDir("same") + "/result.json";
+        const auto r = testing_support::runCommand(
+            "HOME='" + user + "' XDG_DATA_HOME='" + user + "/data' XDG_CACHE_HOME='" + user + "/cache' TMPDIR='" +
+            temp + "' " + MIMOSA_CAPTURE + " --data " + MIMOSA_DATA + " " + kGame + " --dump " +
+            std::to_string(kResult) + ":" + out);
+        ASSERT_EQ(r.status, 0) << r.output;
+        dump = testing_support::readFile(out);
+        const json d = json::parse(dump);
+        ASSERT_EQ(d["scene"], "RompResultScene");
+        EXPECT_EQ(d["root"]["best"], d["root"]["catchCount"]) << "a first game's best, not the user's 99";
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_EQ(testing_support::readFile(user + "/data/mimosa-rush/best.txt"), "99\n");
+    EXPECT_EQ(fs::last_write_time(user + "/data/mimosa-rush/best.txt"), before);
+    EXPECT_EQ(testing_support::readFile(user + "/cache/mimosa-rush/font-choice"), "not a font choice\n");
+    // Nothing else appeared in the user's folders, and the temporary profiles are gone.
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(user)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2);
+    EXPECT_TRUE(fs::is_empty(temp));
+    fs::remove_all(user);
+    fs::remove_all(temp);
+}
+
+TEST(BestScoreGame, ANamedProfileKeepsTheBestBetweenRuns) {
+    const std::string profile = testing_support::makeTempDir("profile") + "/kept";
+    for (int run = 0; run < 2; ++run) {
+        const auto r = e2e::runCapture(kGame, {kResult}, {}, profile);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(result(r).best, result(r).catchCount);
+    }
+    EXPECT_TRUE(std::filesystem::exists(profile + "/mimosa-rush/best.txt"));
+    std::filesystem::remove_all(profile);
+}
+
 }  // namespace

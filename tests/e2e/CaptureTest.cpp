@@ -46,8 +46,9 @@ TEST(Capture, FirstFramesGiveTheTitlePictureAndItsScene) {
     EXPECT_EQ(dump["root"]["position"], nlohmann::json::array({400.0, 300.0}));
     EXPECT_EQ(dump["root"]["texture"], "default");
     EXPECT_GT(dump["registry"].get<int>(), 0);
-    // Two frames of the ring: (16 + 16) / 10 ms.
-    EXPECT_FLOAT_EQ(dump["deltaTime"].get<float>(), 0.0032f);
+    // Two frames of the ring: the first counts 16 ms, the second began 17 ms after it (the
+    // loop's sixtieths of a second are 17, 17 and 16 ms long): (16 + 17) / 10 ms.
+    EXPECT_FLOAT_EQ(dump["deltaTime"].get<float>(), 0.0033f);
 }
 
 TEST(Capture, MalformedOptionsAreUsageErrors) {
@@ -146,12 +147,12 @@ TEST(Capture, FailedWritesNameTheFileAndTheReasonAndExitOne) {
 
 // The loop waits until 16 ms have passed since the last frame began, and the simulated clock
 // honours that wait: a shorter --frame-ms cannot make frames the real loop never has.
-TEST(Capture, FramesBelowTheLoopPeriodStillMeasureSixteenMilliseconds) {
+TEST(Capture, FramesBelowTheLoopPeriodStillMeasureASixtiethOfASecond) {
     const std::string dir = testing_support::makeTempDir("pacing");
     struct Case {
         int frameMs;
-        float deltaTime;  // after ten frames, the ring holds ten of them
-    } cases[] = {{1, 0.016f}, {8, 0.016f}, {15, 0.016f}, {16, 0.016f}, {17, 0.017f}, {40, 0.040f}};
+        float deltaTime;  // after ten frames, the ring holds ten of them: 17, 17 and 16 ms apart
+    } cases[] = {{1, 0.0167f}, {8, 0.0167f}, {15, 0.0167f}, {16, 0.0167f}, {17, 0.017f}, {40, 0.040f}};
     for (const Case& c : cases) {
         const std::string dump = dir + "/" + std::to_string(c.frameMs) + ".json";
         const auto r = runCommand(capture("--frames 12 --frame-ms " + std::to_string(c.frameMs) + " --dump 12:" + dump));

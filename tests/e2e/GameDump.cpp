@@ -12,9 +12,9 @@ CaptureRun runCapture(const std::string& arguments, const std::vector<int>& dump
                       const std::vector<int>& shotFrames, const std::string& dataHome) {
     CaptureRun run;
     run.dir = testing_support::makeTempDir("game");
-    // Each run keeps its best score in a data folder of its own unless told which to share.
-    const std::string home = dataHome.empty() ? run.dir + "/xdg" : dataHome;
-    std::string command = "XDG_DATA_HOME='" + home + "' " + std::string(MIMOSA_CAPTURE) + " --data " + MIMOSA_DATA + " " + arguments;
+    // Each run has a fresh profile of its own (the tool's default) unless told which to share.
+    std::string command = std::string(MIMOSA_CAPTURE) + " --data " + MIMOSA_DATA + " " + arguments;
+    if (!dataHome.empty()) command += " --profile '" + dataHome + "'";
     for (int f : dumpFrames) command += " --dump " + std::to_string(f) + ":" + run.dir + "/" + std::to_string(f) + ".json";
     for (int f : shotFrames) command += " --shot " + std::to_string(f) + ":" + run.dir + "/" + std::to_string(f) + ".png";
     const auto result = testing_support::runCommand(command);

@@ -17,8 +17,9 @@ struct CaptureRun {
     std::string output;
 };
 
-// dumpFrames and shotFrames are written as dir/F.json and dir/F.png. XDG_DATA_HOME is
-// dataHome, or dir/xdg when that is empty, so that no run touches the user's best score.
+// dumpFrames and shotFrames are written as dir/F.json and dir/F.png. dataHome, when given, is
+// the run's --profile (its best score in dataHome/mimosa-rush/best.txt); otherwise the run
+// has a fresh profile of its own.
 CaptureRun runCapture(const std::string& arguments, const std::vector<int>& dumpFrames,
                       const std::vector<int>& shotFrames = {}, const std::string& dataHome = {});
 json readDump(const CaptureRun& run, int frame);

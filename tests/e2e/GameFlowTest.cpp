@@ -211,3 +211,32 @@ TEST(GameFlow, ZStrikesWithTwoEffectsForAFifthOfASecond) {
 }
 
 }  // namespace
+
+TEST(GameFlow, AHopMovesInEveryFrameWhateverTheFrameTimeBelowItsPace) {
+    // The player moves in its own update, 60 a second; frames shorter than that used to pass
+    // now and then without one, and the hop stood still for a frame. The loop keeps the pace.
+    for (const char* frameMs : {"16", "8", "1"}) {
+        std::vector<int> frames;
+        for (int f = 90; f <= 130; ++f) frames.push_back(f);
+        const auto run = e2e::runCapture(std::string("--seed 1 --frames 130 --frame-ms ") + frameMs +
+                                             " --press 10:space --press 20:space --press 90:space",
+                                         frames);
+        ASSERT_EQ(run.status, 0) << run.output;
+        int hopFrames = 0;
+        float previous = NAN;
+        for (int f : frames) {
+            const json d = e2e::readDump(run, f);
+            const json* p = child(d["root"], "player");
+            ASSERT_TRUE(p) << f;
+            const float y = (*p)["position"][1].get<float>();
+            if ((*p)["state"] == "RompPlayerStateChangeLineToBottom") {
+                ++hopFrames;
+                if (!std::isnan(previous)) {
+                    EXPECT_NE(y, previous) << "--frame-ms " << frameMs << ", frame " << f;
+                }
+            }
+            previous = y;
+        }
+        EXPECT_GT(hopFrames, 5) << "--frame-ms " << frameMs;
+    }
+}

@@ -42,8 +42,8 @@ protected:
 
     // Runs until the player has landed on the upper lane (it falls in at the start).
     void land() {
-        for (int i = 0; i < 120 && !dynamic_cast<romp::RompPlayerStateWait*>(player->state); ++i) tick();
-        ASSERT_NE(dynamic_cast<romp::RompPlayerStateWait*>(player->state), nullptr);
+        for (int i = 0; i < 120 && !dynamic_cast<romp::RompPlayerStateWait*>(player->state.get()); ++i) tick();
+        ASSERT_NE(dynamic_cast<romp::RompPlayerStateWait*>(player->state.get()), nullptr);
     }
 
     // Keeps the spawner from sending anything in during a test.

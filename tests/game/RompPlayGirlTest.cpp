@@ -1,5 +1,5 @@
 // Runner girls and enemies: the angry charge, the catch, and the fatal unknown question.
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "game/PlayFixture.h"
 #include "game/RompEnemy.h"
 #include "game/RompGattingGirlGage.h"
@@ -16,8 +16,8 @@ protected:
     romp::RompPlayGirl* runningGirl(int number) {
         romp::RompPlayGirl* girl = romp::RompPlayGirl::create(number);
         play->addChild(girl, "mob", 3);
-        for (int i = 0; i < 120 && !dynamic_cast<romp::RompPlayGirlStateRunning*>(girl->state); ++i) tick();
-        EXPECT_NE(dynamic_cast<romp::RompPlayGirlStateRunning*>(girl->state), nullptr);
+        for (int i = 0; i < 120 && !dynamic_cast<romp::RompPlayGirlStateRunning*>(girl->state.get()); ++i) tick();
+        EXPECT_NE(dynamic_cast<romp::RompPlayGirlStateRunning*>(girl->state.get()), nullptr);
         return girl;
     }
 };
@@ -29,7 +29,7 @@ TEST_F(GirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
     girl->retain();  // read her after she has left the scene
     girl->receive("attack");
     tick();
-    ASSERT_NE(dynamic_cast<romp::RompPlayGirlStateAngry*>(girl->state), nullptr);
+    ASSERT_NE(dynamic_cast<romp::RompPlayGirlStateAngry*>(girl->state.get()), nullptr);
     ASSERT_NE(girl->getChildByName("effect"), nullptr) << "the anger icon";
     const Vec2 start = girl->position;
     const Vec2 target = player->position;
@@ -57,7 +57,7 @@ TEST_F(GirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
     girl->isLine1 = player->isLine1;
     girl->position = player->position + Vec2(10.0f, 0.0f);
     tick();
-    ASSERT_NE(dynamic_cast<romp::RompPlayGirlStateGetting*>(girl->state), nullptr);
+    ASSERT_NE(dynamic_cast<romp::RompPlayGirlStateGetting*>(girl->state.get()), nullptr);
     auto* counter = static_cast<romp::RompGattingGirlGage*>(play->getChildByName("get"));
     EXPECT_EQ(counter->catchCount, 1);
     tick();
@@ -75,7 +75,7 @@ TEST_F(GirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
     girl->position = player->position + Vec2(10.0f, 0.0f);
     girl->receive("attack");
     tick();
-    EXPECT_NE(dynamic_cast<romp::RompPlayGirlStateAngry*>(girl->state), nullptr);
+    EXPECT_NE(dynamic_cast<romp::RompPlayGirlStateAngry*>(girl->state.get()), nullptr);
     EXPECT_EQ(static_cast<romp::RompGattingGirlGage*>(play->getChildByName("get"))->catchCount, 0);
 }
 

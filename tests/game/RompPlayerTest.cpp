@@ -75,7 +75,7 @@ TEST_F(PlayerTest, SpaceBeatsZInTheSameFrame) {
     brindle::inputManager->keyboard.keyPressed[brindle::DIK_Z] = 1;
     press(brindle::DIK_SPACE);
     brindle::inputManager->keyboard.keyPressed[brindle::DIK_Z] = 0;
-    EXPECT_NE(dynamic_cast<romp::RompPlayerStateChangeLineToBottom*>(player->state), nullptr);
+    EXPECT_NE(dynamic_cast<romp::RompPlayerStateChangeLineToBottom*>(player->state.get()), nullptr);
     EXPECT_EQ(player->getChildByName("effect"), nullptr);
     EXPECT_TRUE(player->isLine1) << "it counts as on the lane it left until it lands";
 }
@@ -88,12 +88,12 @@ TEST_F(PlayerTest, HitsDuringInvulnerabilityCostNothing) {
     player->receive("attack");
     tick();
     EXPECT_EQ(life->hitCount, 1);
-    ASSERT_NE(dynamic_cast<romp::RompPlayerDamageStateMuteki*>(player->damageState), nullptr);
+    ASSERT_NE(dynamic_cast<romp::RompPlayerDamageStateMuteki*>(player->damageState.get()), nullptr);
 
     int blinks = 0;
     bool wasVisible = player->visible;
     int frames = 0;
-    while (dynamic_cast<romp::RompPlayerDamageStateMuteki*>(player->damageState) && frames < 200) {
+    while (dynamic_cast<romp::RompPlayerDamageStateMuteki*>(player->damageState.get()) && frames < 200) {
         player->receive("attack");
         tick();
         ++frames;
@@ -105,7 +105,7 @@ TEST_F(PlayerTest, HitsDuringInvulnerabilityCostNothing) {
     EXPECT_NEAR(frames, 120, 2);
     EXPECT_GE(blinks, 11);
     EXPECT_TRUE(player->visible);
-    ASSERT_NE(dynamic_cast<romp::RompPlayerDamageStateNone*>(player->damageState), nullptr);
+    ASSERT_NE(dynamic_cast<romp::RompPlayerDamageStateNone*>(player->damageState.get()), nullptr);
 
     player->receive("attack");
     tick();

@@ -1,7 +1,8 @@
 # The layers test: every #include in platform/, engine/, game/, app/ and tools/ stays inside the
 # folders its layer may see (platform <- engine <- game <- app <- tools), takes no "../" way
 # round the include roots, and only platform/ names SDL, FreeType, fontconfig or Windows
-# headers. The include roots make a forbidden include fail the build; this also covers headers
+# headers. Inside the engine, each sub-folder includes only the ones the design has it use. The
+# include roots make a forbidden include fail the build; this also covers headers
 # no source includes yet and relative paths, which the roots cannot see.
 #
 #   cmake -DSOURCE_DIR=<repository> -P CheckIncludes.cmake
@@ -50,6 +51,34 @@ foreach(layer platform engine game app tools)
         string(APPEND faults "${name}: \"${header}\" is above the ${layer} layer (it sees ${visible_${layer}})\n")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# Inside the engine: shell/ (start-up, shut-down, the frame) sees every folder and none sees
+# it; render/ and audio/ see core/ alone; input/ the context and its scheduler (a press counts
+# until the next update of each callback); core/ sees what the context holds (the managers, the
+# tables, the scenes); actions and nodes see each other, since each drives the other.
+set(engine_sees_core core action audio render scene)
+set(engine_sees_action core action render scene)
+set(engine_sees_audio core audio)
+set(engine_sees_render core render)
+set(engine_sees_input core action input)
+set(engine_sees_scene core action audio render scene)
+set(engine_sees_shell core action audio input render scene shell)
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${SOURCE_DIR}/engine/*.cpp" "${SOURCE_DIR}/engine/*.h")
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+  string(REGEX REPLACE "^engine/([^/]*)/.*$" "\\1" part "${name}")
+  if(NOT DEFINED engine_sees_${part})
+    string(APPEND faults "${name}: engine/${part}/ has no place in the engine's layering (tests/layers/CheckIncludes.cmake)\n")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"engine/([^/\"]*)/.*$" "\\1" seen "${line}")
+    if(NOT seen IN_LIST engine_sees_${part})
+      string(APPEND faults "${name}: engine/${seen}/ is not among what engine/${part}/ sees (${engine_sees_${part}})\n")
+    endif()
   endforeach()
 endforeach()
 

@@ -182,6 +182,36 @@ TEST(PictureLoad, TexelsMatchSdlsConversionForEveryStoredKind) {
     }
 }
 
+// The screenshots' quick encoding keeps every pixel and the kind of file (a palette for few
+// colours, RGBA for many), and is a whole PNG the loader takes without a warning.
+TEST(PictureLoad, QuicklyWrittenPicturesReadBackTheSame) {
+    testing_support::HeadlessEngine engine;
+    const fs::path dir = testing_support::makeTempDir("picture-fast");
+    std::vector<Picture> all = pictures();
+    // A picture one row high has no row above to filter by.
+    all.push_back(Picture{"one-row.png", 5, 1, {0xFF102030u, 0x80FFFFFFu, 0u, 0xFF000000u, 0x01020304u}});
+    std::string error;
+    for (const Picture& p : all) {
+        SCOPED_TRACE(p.name);
+        const fs::path small = dir / (std::string("small-") + p.name), fast = dir / (std::string("fast-") + p.name);
+        ASSERT_TRUE(platform::image::savePng(small.string(), p.argb.data(), p.width, p.height, &error)) << error;
+        ASSERT_TRUE(platform::image::savePngFast(fast.string(), p.argb.data(), p.width, p.height, &error)) << error;
+        std::vector<uint32_t> back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform::image::load(fast.string(), &back, &w, &h, &error)) << error;
+        EXPECT_EQ(w, p.width);
+        EXPECT_EQ(h, p.height);
+        EXPECT_EQ(back, p.argb);
+        // The colour type (byte 25 of a PNG) is the one savePng chooses.
+        EXPECT_EQ(testing_support::readFile(fast).at(25), testing_support::readFile(small).at(25));
+        platform::gfx::ImageInfo info;
+        std::string reason;
+        brindle::device->loadTexture(fast.string(), &info, &reason);
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(info.warning, "");
+    }
+}
+
 TEST(PictureLoad, APrefetchGivesTheSameReasonsAndOneNobodyTakesIsDropped) {
     testing_support::HeadlessEngine engine;
     const fs::path dir = testing_support::makeTempDir("picture-prefetch");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Files.h"
 #include "platform/Image.h"
 #include "tools/assetgen/Characters.h"
 
@@ -46,7 +47,71 @@ Canvas drawIcon(int size) {
     return c;
 }
 
+void put16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// One icon image as an .ico stores it: a BITMAPINFOHEADER of twice the height (the colour
+// image and the mask stacked), the BGRA rows bottom-up, then the AND mask (1 = transparent),
+// bottom-up, each row padded to 32 bits.
+std::string iconImage(int size) {
+    const std::vector<uint32_t> px = drawIcon(size).argb();
+    const size_t maskRow = ((static_cast<size_t>(size) + 31) / 32) * 4;
+    std::string out;
+    put32(out, 40);
+    put32(out, static_cast<uint32_t>(size));
+    put32(out, static_cast<uint32_t>(size) * 2);
+    put16(out, 1);   // planes
+    put16(out, 32);  // bits per pixel
+    put32(out, 0);   // BI_RGB
+    put32(out, static_cast<uint32_t>(size * size * 4 + maskRow * size));
+    for (int i = 0; i < 4; ++i) put32(out, 0);  // resolution, palette
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) put32(out, px[static_cast<size_t>(y) * size + x]);  // ARGB = BGRA in memory
+    for (int y = size - 1; y >= 0; --y) {
+        std::string row(maskRow, '\0');
+        for (int x = 0; x < size; ++x)
+            if ((px[static_cast<size_t>(y) * size + x] >> 24) == 0) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+        out += row;
+    }
+    return out;
+}
+
 }  // namespace
+
+const std::vector<int>& windowsIconSizes() {
+    static const std::vector<int> sizes = {16, 32, 48, 256};
+    return sizes;
+}
+
+bool writeWindowsIcon(const std::string& path, std::string* error) {
+    const std::vector<int>& sizes = windowsIconSizes();
+    std::vector<std::string> images;
+    for (int size : sizes) images.push_back(iconImage(size));
+    std::string out;
+    put16(out, 0);  // reserved
+    put16(out, 1);  // an icon, not a cursor
+    put16(out, static_cast<uint32_t>(sizes.size()));
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        out += static_cast<char>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 stands for 256
+        out += static_cast<char>(sizes[i] >= 256 ? 0 : sizes[i]);
+        out += '\0';  // no palette
+        out += '\0';
+        put16(out, 1);
+        put16(out, 32);
+        put32(out, static_cast<uint32_t>(images[i].size()));
+        put32(out, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (const std::string& image : images) out += image;
+    return platform::files::replaceFile(path, out, error);
+}
 
 bool writeIcons(const std::string& outDir, std::string* error) {
     for (int size : iconSizes()) {

@@ -1,22 +1,29 @@
 // mimosa-capture: the game's own start-up, frame loop and shutdown, headless, on a simulated
 // clock, with scripted keys, screenshots and JSON dumps at chosen frames.
 //
-//   mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR]
+//   mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR] [--profile DIR]
 //                  [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...
 //   mimosa-capture --help   (every option and the key names --press accepts)
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/Shell.h"
-#include "engine/scene/Inspector.h"
-#include "engine/shell/DataFolder.h"
+#include "engine/shell/EngineDump.h"
+#include "engine/core/DataFolder.h"
 #include "engine/shell/Device.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"
@@ -33,7 +40,7 @@ namespace {
 constexpr int kMaxFrames = 100000;
 
 const char kUsage[] =
-    "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR]\n"
+    "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR] [--profile DIR]\n"
     "                      [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
     "       mimosa-capture --help";
 
@@ -87,11 +94,17 @@ void printHelp() {
         "must lie within the run).\n\n"
         "  --frames N          frames to run, 1 to %d (default 600)\n"
         "  --frame-ms MS       milliseconds the clock moves before each frame, 1 to 1000\n"
-        "                      (default 16); the loop still waits out its 16 ms period\n"
+        "                      (default 16); the loop still waits out its period of 1/60 s\n"
+        "                      (frames 17, 17 and 16 ms apart)\n"
         "  --seed S            seed of the game's random source, 0 to 4294967295\n"
         "                      (default: a fresh one each run)\n"
         "  --data DIR          the data folder (texture/, sound/); default: data/ beside the\n"
         "                      program, or ../share/mimosa-rush once installed\n"
+        "  --profile DIR       keep the best score and the caches in DIR (DIR/mimosa-rush/),\n"
+        "                      made if missing; without it each run has a fresh, empty\n"
+        "                      profile of its own, removed at the end, so the same arguments\n"
+        "                      give the same dumps and the user's own files are never read\n"
+        "                      or written\n"
         "  --press F:KEY       KEY goes down before frame F's input and up before F+1's\n"
         "  --shot F:FILE.png   the picture of frame F as a PNG\n"
         "  --dump F:FILE.json  the engine's state after frame F as JSON\n"
@@ -117,6 +130,7 @@ struct Options {
     uint32_t frameMs = 16;
     std::optional<uint32_t> seed;
     std::string data;
+    std::string profile;
     std::multimap<int, std::string> presses, shots, dumps;
 };
 
@@ -162,7 +176,7 @@ void refuseBeyondTheRun(const char* option, const std::multimap<int, std::string
 
 Options parse(int argc, char** argv) {
     static const char* const kValueOptions[] = {"--frames", "--frame-ms", "--seed", "--data",
-                                                "--press",  "--shot",     "--dump"};
+                                                "--profile", "--press",   "--shot", "--dump"};
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -189,6 +203,8 @@ Options parse(int argc, char** argv) {
             o.seed = static_cast<uint32_t>(n);
         } else if (option == "--data") {
             o.data = value;
+        } else if (option == "--profile") {
+            o.profile = value;
         } else if (option == "--press") {
             auto press = parseFrameArgument(option, value);
             if (!pressableFor(press.second))
@@ -206,6 +222,82 @@ Options parse(int argc, char** argv) {
     refuseBeyondTheRun("--dump", o.dumps, o.frames);
     return o;
 }
+
+// Screenshots are encoded on worker threads while the game runs on: a frame's PNG takes
+// several times as long as the frames between two shots. The frame is copied and queued; each
+// worker writes its own queue in order, and a file always goes to the same worker, so two
+// shots into one file are written in frame order. A queue holds a few frames at most (the
+// game waits for room), which bounds the memory they take. finish() waits for every file.
+class ShotWriter {
+public:
+    explicit ShotWriter(int workers) : queues_(static_cast<size_t>(workers)) {
+        for (size_t i = 0; i < queues_.size(); ++i) threads_.emplace_back([this, i] { run(queues_[i]); });
+    }
+    ~ShotWriter() { finish(); }
+    ShotWriter(const ShotWriter&) = delete;
+    ShotWriter& operator=(const ShotWriter&) = delete;
+
+    void write(int frame, const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
+        Queue& q = queues_[std::hash<std::string>{}(path) % queues_.size()];
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return q.jobs.size() < kQueuedPerWorker; });
+        q.jobs.push_back(Job{frame, path, pixels, width, height});
+        work_.notify_all();
+    }
+
+    // Waits for every queued file and ends the workers; returns what failed, in frame order.
+    std::vector<std::string> finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        std::vector<std::string> messages;
+        for (auto& [frame, message] : failures_) messages.push_back(message);
+        failures_.clear();
+        return messages;
+    }
+
+private:
+    static constexpr size_t kQueuedPerWorker = 2;
+    struct Job {
+        int frame;
+        std::string path;
+        std::vector<uint32_t> pixels;
+        int width, height;
+    };
+    struct Queue {
+        std::deque<Job> jobs;
+    };
+
+    void run(Queue& q) {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [&] { return closing_ || !q.jobs.empty(); });
+                if (q.jobs.empty()) return;  // closing, and nothing left
+                job = std::move(q.jobs.front());
+                q.jobs.pop_front();
+            }
+            room_.notify_all();
+            std::string error;
+            if (!platform::image::savePngFast(job.path, job.pixels.data(), job.width, job.height, &error)) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                failures_.emplace(job.frame, "--shot " + std::to_string(job.frame) + ": " + error);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, room_;
+    std::vector<Queue> queues_;
+    std::vector<std::thread> threads_;
+    std::multimap<int, std::string> failures_;
+    bool closing_ = false;
+};
 
 class CaptureHooks final : public brindle::FrameHooks {
 public:
@@ -234,13 +326,11 @@ public:
         auto [shotBegin, shotEnd] = options_.shots.equal_range(frame);
         for (auto it = shotBegin; it != shotEnd; ++it) {
             const auto& d = *brindle::device;
-            std::string error;
             if (d.capturedFrame().empty())
                 fail("--shot " + std::to_string(frame) + ": cannot write " + it->second +
                      ": the frame could not be read back");
-            else if (!platform::image::savePng(it->second, d.capturedFrame().data(), d.capturedWidth(),
-                                               d.capturedHeight(), &error))
-                fail("--shot " + std::to_string(frame) + ": " + error);
+            else
+                shots_.write(frame, it->second, d.capturedFrame(), d.capturedWidth(), d.capturedHeight());
         }
         auto [dumpBegin, dumpEnd] = options_.dumps.equal_range(frame);
         for (auto it = dumpBegin; it != dumpEnd; ++it) {
@@ -252,7 +342,11 @@ public:
     }
 
     bool stopAfter(int frame) override { return quit_ || frame >= options_.frames; }
-    bool failed() const { return failed_; }
+    // Once every shot is written: whether anything failed.
+    bool finish() {
+        for (const std::string& message : shots_.finish()) fail(message);
+        return !failed_;
+    }
 
 private:
     void fail(const std::string& message) {
@@ -271,7 +365,65 @@ private:
     platform::SimulatedClock& clock_;
     bool failed_ = false;
     bool quit_ = false;
+    ShotWriter shots_{2};
 };
+
+void setVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The folders the game keeps the player's files in (the best score, the remembered font) are
+// the profile's for this run: --profile's, or a fresh one removed at the end. Set before
+// anything reads them; on Windows the data folder follows XDG_DATA_HOME too.
+std::filesystem::path gTemporaryProfile;
+
+void removeTemporaryProfile() {
+    std::error_code ignored;
+    if (!gTemporaryProfile.empty()) std::filesystem::remove_all(gTemporaryProfile, ignored);
+}
+
+bool useProfile(const std::string& named, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder;
+    if (!named.empty()) {
+        folder = fs::absolute(named, ec);
+        if (!ec) fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            *error = "cannot use the profile folder " + named + ": " + (ec ? ec.message() : "not a folder");
+            return false;
+        }
+    } else {
+        const fs::path temp = fs::temp_directory_path(ec);
+        if (ec) {
+            *error = "no folder for temporary files: " + ec.message();
+            return false;
+        }
+        // A new folder of a name nobody holds: create_directory fails on anything already
+        // there, a link included.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+            char name[40];
+            std::snprintf(name, sizeof name, "mimosa-capture-%08x%08x", random(), random());
+            if (fs::create_directory(temp / name, ec)) folder = temp / name;
+            else if (ec && ec != std::errc::file_exists) break;
+        }
+        if (folder.empty()) {
+            *error = "cannot make a temporary profile in " + temp.string() + (ec ? ": " + ec.message() : "");
+            return false;
+        }
+        fs::permissions(folder, fs::perms::owner_all, ec);
+        gTemporaryProfile = folder;
+        std::atexit(removeTemporaryProfile);
+    }
+    setVariable("XDG_DATA_HOME", folder.string());
+    setVariable("XDG_CACHE_HOME", folder.string());
+    return true;
+}
 
 // Output files are named relative to where the tool was started, not to --data.
 void makeAbsolute(std::multimap<int, std::string>& files) {
@@ -285,6 +437,10 @@ int main(int argc, char** argv) {
     makeAbsolute(options.shots);
     makeAbsolute(options.dumps);
     std::string error;
+    if (!useProfile(options.profile, &error)) {
+        std::fprintf(stderr, "mimosa-capture: %s\n", error.c_str());
+        return 2;
+    }
     if (!brindle::enterDataFolder(options.data, &error)) {
         std::fprintf(stderr, "mimosa-capture: %s\n", error.c_str());
         return 2;
@@ -316,5 +472,6 @@ int main(int argc, char** argv) {
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
     const int status = brindle::runApplication(run);
-    return status != 0 ? status : (hooks.failed() ? 1 : 0);
+    const bool written = hooks.finish();
+    return status != 0 ? status : (written ? 0 : 1);
 }

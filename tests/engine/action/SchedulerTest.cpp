@@ -8,7 +8,7 @@
 #include "engine/action/ActionProbe.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Scheduler.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "support/Support.h"
 
 using namespace brindle;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/audio/Music.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "support/WaveFixtures.h"
 
 using namespace testing_support;

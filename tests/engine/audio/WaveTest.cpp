@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 #include "engine/audio/Wave.h"
 #include "support/WaveFixtures.h"

@@ -5,7 +5,7 @@
 #include "engine/action/ActionProbe.h"
 #include "engine/action/Scheduler.h"
 #include "engine/core/Transform.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "support/Support.h"
 
 using namespace brindle;

@@ -5,7 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Transform.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "support/Support.h"
 
 using namespace brindle;

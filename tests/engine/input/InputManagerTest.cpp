@@ -28,6 +28,11 @@ protected:
         inputManager->mouse.update();
         inputManager->gamepad.update();
     }
+    // The frame loop's whole input step: the devices, the mouse line and the window's keys.
+    static void loopInput() {
+        platform::pumpEvents();
+        readFrameInput();
+    }
     static Keyboard& keyboard() { return inputManager->keyboard; }
     static Mouse& mouse() { return inputManager->mouse; }
     static Gamepad& gamepad() { return inputManager->gamepad; }
@@ -89,7 +94,7 @@ TEST_F(InputTest, MouseStartsAtTheCentreFollowsTheCursorAndPrintsItsLine) {
     EXPECT_EQ(mouse().x, 400);
     EXPECT_EQ(mouse().y, 300);
     // Headless there is no cursor until a motion event arrives: the position stays put.
-    frame();
+    loopInput();
     EXPECT_EQ(mouse().x, 400);
     EXPECT_EQ(mouse().y, 300);
     EXPECT_EQ(mouse().deltaX, 0);
@@ -103,7 +108,7 @@ TEST_F(InputTest, MouseStartsAtTheCentreFollowsTheCursorAndPrintsItsLine) {
 
     // Nothing clamps a position outside the client area.
     ASSERT_TRUE(pin::injectMouseMotion(-20, 650));
-    frame();
+    loopInput();
     EXPECT_EQ(mouse().x, -20);
     EXPECT_EQ(mouse().y, 650);
     EXPECT_EQ(mouse().previousX, 400);
@@ -240,36 +245,50 @@ TEST_F(InputTest, ControllerButtonsAndHatReadAsTheirKeys) {
 TEST_F(InputTest, F3TogglesTheOverlayAndF11AndAltEnterToggleFullscreen) {
     ASSERT_TRUE(debugTextVisible()) << "shown at start";
     key("f3", true);
-    frame();
-    inputManager->handleWindowKeys();
+    loopInput();
     EXPECT_FALSE(debugTextVisible());
     key("f3", false);
-    frame();
-    inputManager->handleWindowKeys();
+    loopInput();
     EXPECT_FALSE(debugTextVisible()) << "held or released, no second toggle";
     key("f3", true);
-    frame();
-    inputManager->handleWindowKeys();
+    loopInput();
     EXPECT_TRUE(debugTextVisible());
     key("f3", false);
 
     ASSERT_FALSE(mainWindow->fullscreen());
     key("f11", true);
-    frame();
-    inputManager->handleWindowKeys();
+    loopInput();
     EXPECT_TRUE(mainWindow->fullscreen());
     key("f11", false);
     key("left alt", true);
     key("return", true);
-    frame();
-    inputManager->handleWindowKeys();
+    loopInput();
     EXPECT_FALSE(mainWindow->fullscreen());
     key("return", false);
     key("left alt", false);
     frame();
     // Enter alone is not a window key.
     key("return", true);
-    frame();
-    inputManager->handleWindowKeys();
+    loopInput();
     EXPECT_FALSE(mainWindow->fullscreen());
+}
+
+TEST_F(InputTest, AltEnterCountsWhenAltWasHeldAsReturnWentDownEvenIfLetGoWithinTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, bool>> events;  // before the frame's update
+        bool altReturn;
+    } cases[] = {
+        {"tapped within one frame", {{"left alt", true}, {"return", true}, {"return", false}, {"left alt", false}}, true},
+        {"right alt", {{"right alt", true}, {"return", true}, {"right alt", false}, {"return", false}}, true},
+        {"return alone", {{"return", true}, {"return", false}}, false},
+        {"alt let go before return", {{"left alt", true}, {"left alt", false}, {"return", true}, {"return", false}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, down] : c.events) key(name, down);
+        frame();
+        EXPECT_EQ(keyboard().altReturnPressed, c.altReturn) << c.what;
+        frame();
+        EXPECT_FALSE(keyboard().altReturnPressed) << c.what << ", the next frame";
+    }
 }

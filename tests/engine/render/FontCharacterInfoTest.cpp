@@ -14,7 +14,7 @@
 
 #include "engine/render/FontCharacterInfo.h"
 #include "engine/render/PoligonBufferArray2D.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "platform/Font.h"
 #include "support/FakeGlyphs.h"
 #include "support/Process.h"
@@ -119,6 +119,7 @@ TEST(FontCharacterInfo, TexelsMeetPixelsOneToOneBelowTheOrigin) {
 // meanwhile and the thread share the face. Every glyph must come out as a face of its own
 // renders it, and the choice must still be written down by the time the font closes.
 TEST(PlatformFont, OpenedInTheBackgroundItSharesItsGlyphsAndWritesItsChoiceDown) {
+    testing_support::HeadlessEngine engine;  // the runtime owns the platform font
     brindle::closePlatformFont();
     const std::filesystem::path home = testing_support::makeTempDir("mimosa-font-background");
     const testing_support::ScopedEnv cache("XDG_CACHE_HOME", home.string());
@@ -154,13 +155,14 @@ TEST(PlatformFont, OpenedInTheBackgroundItSharesItsGlyphsAndWritesItsChoiceDown)
 }
 
 TEST(FontCharacterInfoDeathTest, NoFontAtAllEndsTheProgram) {
-    // Run in a fresh process so the platform font has not been opened yet.
+    // A fresh process, whose runtime opens the font with fontconfig's configuration emptied.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             const auto config = std::filesystem::temp_directory_path() / "mimosa-no-fonts.conf";
             std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
             setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            testing_support::HeadlessEngine engine;
             FontCharacterInfo record;
             record.load(u'a');
         },

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 TEST(FatalDeathTest, ShowsFileLineAndMessageThenExits) {
     EXPECT_EXIT(brindle::reportFatal("main", 77, "エラー"),

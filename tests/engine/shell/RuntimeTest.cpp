@@ -15,7 +15,7 @@
 #include "engine/render/DebugText.h"
 #include "engine/render/Texture.h"
 #include "engine/shell/Device.h"
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 #include "engine/shell/Runtime.h"
 #include "platform/Audio.h"
 #include "support/Support.h"
@@ -63,7 +63,7 @@ TEST(Runtime, StartUpBringsUpEveryServiceAndShutDownTakesAllOfThemDown) {
         brindle::Scene* scene = std::exchange(brindle::engineContext->currentScene, nullptr);
         brindle::renderFrame();
         brindle::engineContext->currentScene = scene;
-        EXPECT_EQ(brindle::device->texture(), sheet->deviceTexture);
+        EXPECT_EQ(brindle::device->texture(), sheet->deviceTexture.get());
         EXPECT_TRUE(brindle::debugTextPrint(0, 0, 0xFFFFFFFF, "up"));
 
         brindle::closeRuntime();

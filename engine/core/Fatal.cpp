@@ -1,5 +1,5 @@
 // The fatal error reporter.
-#include "engine/shell/Fatal.h"
+#include "engine/core/Fatal.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Finding and entering the data folder.
-#include "engine/shell/DataFolder.h"
+#include "engine/core/DataFolder.h"
 
 #include <system_error>
 #include <vector>
