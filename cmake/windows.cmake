@@ -112,7 +112,7 @@ set_tests_properties(Windows.EqualDumpsOnBothSystems PROPERTIES TIMEOUT 300)
 
 add_test(NAME Windows.WindowSmoke
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/window_smoke.sh $<TARGET_FILE:mimosa-rush>
-                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/window-smoke)
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/window-smoke ${MIMOSA_ICON_FILE})
 set_tests_properties(Windows.WindowSmoke PROPERTIES TIMEOUT 300)
 
 add_test(NAME Windows.FatalBoxesNameTheFile

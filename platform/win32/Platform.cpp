@@ -78,6 +78,13 @@ bool registerClass(std::string* error) {
     wc.style = CS_CLASSDC;
     wc.lpfnWndProc = windowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
+    // The program's own icon (resource 1) in the caption, the taskbar and Alt+Tab, at the sizes
+    // the system asks for; a program without one (the unit tests) gets the system's.
+    wc.hIcon = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                               LR_DEFAULTCOLOR));
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc)) {
         if (error) *error = "cannot register the window class \"tessella\": " +

@@ -12,6 +12,7 @@
 #include "platform/Image.h"
 #include "support/FileBytes.h"
 #include "support/Process.h"
+#include "support/FatalText.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST(Capture, MissingDefaultSheetIsFatal) {
     const auto r = runCommand(std::string(MIMOSA_CAPTURE) + " --frames 2 --data " + data);
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.output.find("texture/default.png"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("main:77 : エラー"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(testing_support::fatalLine(brindle::fatal::kDefaultSheetMissing)), std::string::npos) << r.output;
 }
 
 // A folder that is no data folder at all is a bad --data: status 2, as --help says.

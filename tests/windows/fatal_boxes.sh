@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The fatal boxes as a Windows player meets them, under Wine inside a virtual X server: the game
-# alone in a folder (no data/ beside it) and the game beside a data folder whose title tune is
-# cut short. Each must show a real box captioned "Critical Error!" whose text keeps the design's
+# alone in a folder (no data/ beside it), the game beside a data folder whose title tune is cut
+# short, and one whose default sheet is no picture. Each must show a real box captioned "Critical Error!" whose text keeps the design's
 # line first and names the file and what to do below it (read from the copy of the box's text
 # the reporter writes to stderr); OK ends the game with the fatal status 3.
 # Usage: fatal_boxes.sh GAME.exe DATA_DIR OUT_DIR (starts Xvfb itself)
@@ -96,5 +96,21 @@ expect cut $'Music:52 : (´・ω・｀)\n\ncannot read "sound/bgm/title.wav": '
 expect cut "shorter than its declared $declared bytes"
 expect cut "The file $(windows_path "$out/cut/data/sound/bgm/title.wav") is damaged or missing: reinstall the game."
 
+# The game beside a data folder whose default sheet is no picture at all: the picture
+# decoder's code reads as words, not as a bare number.
+mkdir -p "$out/garbled"
+cp "$game" "$out/garbled/mimosa-rush.exe"
+cp -r "$out/cut/data" "$out/garbled/data"
+cp "$data/sound/bgm/title.wav" "$out/garbled/data/sound/bgm/title.wav"
+head -c 5000 /dev/zero | tr '\0' 'x' >"$out/garbled/data/texture/default.png"
+run_case garbled "$out/garbled"
+check_case garbled
+expect garbled $'main:77 : エラー\n\ncannot load "texture/default.png": '
+if ! grep -Eq '0x[0-9A-F]{8} \([a-z][^)]+\)' "$out/garbled.log"; then
+  echo "garbled: the picture decoder's code has no words"
+  failures=$((failures + 1))
+fi
+expect garbled "The file $(windows_path "$out/garbled/data/texture/default.png") is damaged or missing: reinstall the game."
+
 [ $failures -eq 0 ] || { echo "$failures failures"; exit 1; }
-echo "both boxes named their files"
+echo "every box named its file"

@@ -2,12 +2,13 @@
 # The game in a real window under Wine, inside a virtual X server: two Spaces through xdotool
 # reach the play scene with its lanes on the screen, the music and an effect play into ALSA's
 # null device without an error, and Alt+F4 ends the game with status 0. Every wait is on a
-# condition with a deadline. Usage: window_smoke.sh GAME.exe DATA_DIR OUT_DIR (starts Xvfb itself)
+# condition with a deadline. The window measures 800 x 600 inside its frame and shows the
+# program's icon. Usage: window_smoke.sh GAME.exe DATA_DIR OUT_DIR ICON.ico (starts Xvfb itself)
 set -uo pipefail
 if [ -z "${MIMOSA_SMOKE_INSIDE:-}" ]; then
   MIMOSA_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-game=$(realpath "$1") data=$(realpath "$2") out=$(realpath -m "$3")
+game=$(realpath "$1") data=$(realpath "$2") out=$(realpath -m "$3") icon=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out" && mkdir -p "$out"
 log=$out/game.log
@@ -56,6 +57,9 @@ offset=${offset#+}
 cx=$((X + ${offset%+*})) cy=$((Y + ${offset#*+}))
 echo "window $WIDTH x $HEIGHT at $X,$Y; client area $cw x $ch at $cx,$cy"
 [ "$cw" -eq 800 ] && [ "$ch" -eq 600 ] || fail "the client area is $cw x $ch, not 800 x 600"
+icon_shown() { xprop -id "$wid" -notype 32c _NET_WM_ICON 2>/dev/null | python3 "$here/window_icon.py" "$icon"; }
+wait_for 30 "icon of the program on its window" icon_shown >/dev/null
+icon_shown
 
 # Mean "r g b" (0-255) of a rectangle of the last screenshot.
 shot() { import -window root "$out/root.png" 2>/dev/null; }
