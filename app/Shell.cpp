@@ -63,37 +63,67 @@ int FrameTimer::wholeFramesPerSecond() const {
     return static_cast<int>(framesPerSecond_);
 }
 
-int runApplication(const RunOptions& options) {
-    if (!initRuntime({options.headless, true, options.createFirstScene, options.seed, options.firstNeeds}))
-        return 1;
+FrameLoop::FrameLoop(const RunOptions& options)
+    : options_(options), clock_(options.clock ? options.clock : &realClock_),
+      hooks_(options.hooks ? options.hooks : &noHooks_) {}
 
-    platform::RealClock realClock;
-    platform::Clock& clock = options.clock ? *options.clock : realClock;
-    FrameHooks noHooks;
-    FrameHooks& hooks = options.hooks ? *options.hooks : noHooks;
-    FrameTimer timer;
-    FramePacer pacer;
-    for (int frame = 1;; ++frame) {
-        hooks.beforeFrame(frame);
-        clock.waitUntil(pacer.deadline(clock.now()));
-        // Events are taken after the wait, so that a key pressed during it counts in this
-        // frame; a close request still ends the loop before the frame runs.
-        if (platform::pumpEvents()) break;
-        engineContext->deltaTime = timer.tick(clock);
-        const TextStyle rateStyle{true, 200, 0};
-        debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d",
-                             timer.wholeFramesPerSecond());
-        hooks.beforeInput(frame);
-        // A key that went down in a frame whose updates were skipped still reaches the next
-        // update (InputManager::keyPressed).
-        readFrameInput();
-        engineContext->tick();
-        renderFrame();
-        hooks.afterFrame(frame);
-        if (hooks.stopAfter(frame)) break;
+FrameLoop::~FrameLoop() { finish(); }
+
+bool FrameLoop::start() {
+    started_ = initRuntime({options_.headless, true, options_.createFirstScene, options_.seed, options_.firstNeeds});
+    over_ = !started_;
+    return started_;
+}
+
+uint32_t FrameLoop::msUntilDue() {
+    const uint32_t now = clock_->now();
+    // Asked once a frame: the pacer counts the frames it is asked about.
+    if (!deadline_) deadline_ = pacer_.deadline(now);
+    return static_cast<int32_t>(*deadline_ - now) > 0 ? *deadline_ - now : 0;
+}
+
+bool FrameLoop::runFrame() {
+    if (over_) return false;
+    platform::Clock& clock = *clock_;
+    FrameHooks& hooks = *hooks_;
+    const int frame = frame_++;
+    hooks.beforeFrame(frame);
+    const uint32_t deadline = deadline_ ? *deadline_ : pacer_.deadline(clock.now());
+    deadline_.reset();
+    clock.waitUntil(deadline);
+    // Events are taken after the wait, so that a key pressed during it counts in this
+    // frame; a close request still ends the loop before the frame runs.
+    if (platform::pumpEvents()) {
+        over_ = true;
+        return false;
     }
+    engineContext->deltaTime = timer_.tick(clock);
+    const TextStyle rateStyle{true, 200, 0};
+    debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d", timer_.wholeFramesPerSecond());
+    hooks.beforeInput(frame);
+    // A key that went down in a frame whose updates were skipped still reaches the next
+    // update (InputManager::keyPressed).
+    readFrameInput();
+    engineContext->tick();
+    renderFrame();
+    hooks.afterFrame(frame);
+    if (hooks.stopAfter(frame)) over_ = true;
+    return !over_;
+}
 
+void FrameLoop::finish() {
+    if (!started_) return;
+    started_ = false;
+    over_ = true;
     closeRuntime();
+}
+
+int runApplication(const RunOptions& options) {
+    FrameLoop loop(options);
+    if (!loop.start()) return 1;
+    while (loop.runFrame()) {
+    }
+    loop.finish();
     return 0;
 }
 

@@ -68,6 +68,38 @@ struct RunOptions {
     FirstSceneNeeds firstNeeds;  // see RuntimeDesc
 };
 
+// The frame loop one frame at a time, for a caller whose frames come from outside (a browser's
+// animation frames): start(), then runFrame() while it returns true, then finish().
+class FrameLoop {
+public:
+    explicit FrameLoop(const RunOptions& options);
+    ~FrameLoop();  // finishes a loop that was started
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // initRuntime; false when start-up failed.
+    bool start();
+    // One whole frame: the hooks, pacing, events, input, tick, drawing. False once the window
+    // has closed or the hooks said stop; no frame runs after that.
+    bool runFrame();
+    // Milliseconds until the next frame may begin (FramePacer), 0 once it may.
+    uint32_t msUntilDue();
+    // closeRuntime, once.
+    void finish();
+
+private:
+    RunOptions options_;
+    platform::RealClock realClock_;
+    platform::Clock* clock_;
+    FrameHooks noHooks_;
+    FrameHooks* hooks_;
+    FrameTimer timer_;
+    FramePacer pacer_;
+    std::optional<uint32_t> deadline_;  // the next frame's, once msUntilDue has asked for it
+    int frame_ = 1;
+    bool started_ = false, over_ = false;
+};
+
 // The whole program: initRuntime, the frame loop until the window closes (or the hooks say
 // stop), closeRuntime. Returns the process exit status: 0, or 1 when start-up failed.
 int runApplication(const RunOptions& options);

@@ -1,7 +1,7 @@
 # Included by the top-level CMakeLists.txt: the Linux install tree and its Debian package
 # (Windows builds pack mimosa-rush-win64.zip in cmake/windows.cmake instead).
 
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
 # The program's icons (hicolor sizes), drawn by the same generator; not part of the game's data.
 set(MIMOSA_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(MIMOSA_ICONS "")
@@ -77,4 +77,4 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/DebianGames.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
-endif()  # NOT WIN32
+endif()  # NOT WIN32 AND NOT EMSCRIPTEN

@@ -3,6 +3,8 @@
 
 if(WIN32)
   include(cmake/windows.cmake)
+elseif(EMSCRIPTEN)
+  include(cmake/web.cmake)
 else()
 enable_testing()
 find_package(GTest REQUIRED)

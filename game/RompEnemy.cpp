@@ -41,7 +41,7 @@ void RompEnemy::receive(const std::string& message) {
 bool RompEnemy::query(const std::string& question) {
     if (question == "isenemy") return true;
     if (question == "isline1") return isLine1;
-    reportFatal("RompEnemy", 61, "error");
+    reportFatal(fatal::kEnemyQuestion);
 }
 
 void RompEnemy::inspect(nlohmann::ordered_json& out) const {

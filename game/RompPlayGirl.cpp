@@ -47,7 +47,7 @@ void RompPlayGirl::receive(const std::string& message) {
 bool RompPlayGirl::query(const std::string& question) {
     if (question == "isenemy") return false;
     if (question == "isline1") return isLine1;
-    reportFatal("RompPlayGirl", 63, "error");
+    reportFatal(fatal::kGirlQuestion);
 }
 
 void RompPlayGirl::inspect(nlohmann::ordered_json& out) const {

@@ -2,6 +2,9 @@
 // objects here and nowhere else in the game.
 #include "game/RompRules.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include <random>
 
 #include "engine/action/Scheduler.h"
@@ -37,14 +40,35 @@ void moveStep(Node& node, Vec2& velocity, const Vec2& acceleration) {
     node.transformDirty = true;
 }
 
+// The draws are written out rather than left to std::uniform_int_distribution and
+// std::uniform_real_distribution, whose algorithms each standard library chooses for itself:
+// the browser build's library (libc++) would draw other numbers from the same seed than the
+// Linux and Windows builds' (libstdc++). These are the ones libstdc++ makes from a 32-bit
+// engine, so every build keeps the numbers the game always drew.
+
+// An integer in [low, high]: Lemire's nearly divisionless method on one 32-bit draw, drawing
+// again only for the few values that would favour part of the range.
 int randomInt(int low, int high) {
-    std::uniform_int_distribution<int> draw(low, high);
-    return draw(brindle::engineContext->random->engine);
+    auto& engine = brindle::engineContext->random->engine;
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(high) - low) + 1u;  // 0: all 2^32 values
+    if (span == 0) return static_cast<int>(static_cast<uint32_t>(low) + static_cast<uint32_t>(engine()));
+    uint64_t product = uint64_t{static_cast<uint32_t>(engine())} * span;
+    uint32_t lowBits = static_cast<uint32_t>(product);
+    if (lowBits < span) {
+        const uint32_t threshold = (0u - span) % span;
+        while (lowBits < threshold) {
+            product = uint64_t{static_cast<uint32_t>(engine())} * span;
+            lowBits = static_cast<uint32_t>(product);
+        }
+    }
+    return static_cast<int>(static_cast<int64_t>(low) + static_cast<int64_t>(product >> 32));
 }
 
+// A float in [0, 1): one 32-bit draw over 2^32, kept below 1 where the float rounds up to it.
 float randomReal() {
-    auto& r = *brindle::engineContext->random;
-    return r.real(r.engine);
+    auto& engine = brindle::engineContext->random->engine;
+    const float value = static_cast<float>(static_cast<uint32_t>(engine())) / 4294967296.0f;
+    return value >= 1.0f ? std::nextafter(1.0f, 0.0f) : value;
 }
 
 void setColor(Node& node, uint32_t color, int alpha) {

@@ -91,8 +91,22 @@ public:
     const std::string& family() const { return family_; }
     bool coversLanguage() const { return coversLanguage_; }
 
+    // A face file a backend found for a request.
+    struct Candidate {
+        std::string file, family;
+        int index = 0;  // the face within the file
+        bool coversLanguage = false;
+    };
+
 private:
     Font() = default;
+    // The first candidate FreeType opens as an outline face, sized for the request
+    // (platform/freetype/Font.cpp), and its place in found. Each candidate passed over adds
+    // its reason to why: refuse's (when given, a reason not to open the file at all) or
+    // FreeType's. Null, with the request and why in error, when none opens.
+    static std::unique_ptr<Font> openFirst(const Request& request, const std::vector<Candidate>& found,
+                                           std::string* why, std::string* error,
+                                           std::string (*refuse)(const std::string& file), size_t* opened);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TextMetrics metrics_;

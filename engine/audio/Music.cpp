@@ -1,6 +1,8 @@
 // Background music and its loading threads.
 #include "engine/audio/Music.h"
 
+#include <system_error>
+
 #include "engine/audio/Wave.h"
 #include "platform/Audio.h"
 
@@ -21,19 +23,28 @@ Music::~Music() {
 }
 
 void Music::play(const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex);
-    const uint64_t ticket = ++latest;
-    if (buffer) buffer->stop();
-    buffer.reset();
-    trackName.clear();
-    reapLoaders();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    // The thread gets its own copy of the name: the caller's text may go away at once.
-    std::thread thread([this, ticket, name, done] {
-        load(ticket, name);
-        done->store(true);
-    });
-    loaders.push_back({std::move(thread), std::move(done)});
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ticket = ++latest;
+        if (buffer) buffer->stop();
+        buffer.reset();
+        trackName.clear();
+        reapLoaders();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            // The thread gets its own copy of the name: the caller's text may go away at once.
+            std::thread thread([this, ticket, name, done] {
+                load(ticket, name);
+                done->store(true);
+            });
+            loaders.push_back({std::move(thread), std::move(done)});
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had (a browser page has none): the track loads here and now.
+        }
+    }
+    load(ticket, name);
 }
 
 void Music::load(uint64_t ticket, const std::string& name) {

@@ -115,7 +115,6 @@ bool readWave(const uint8_t* bytes, size_t size, platform::audio::WaveFormat* fo
 std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant,
                                                         const std::string& name) {
     const bool music = variant == SoundVariant::Music;
-    const char* source = music ? "Music" : "SoundEffect";
     const std::string path = std::string(music ? "sound/bgm/" : "sound/effect/") + name;
 
     platform::audio::WaveFormat format;
@@ -123,19 +122,19 @@ std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant,
     std::string why;
     if (!readWave(path, &format, &samples, &why)) {
         std::fprintf(stderr, "sound: cannot read \"%s\": %s\n", path.c_str(), why.c_str());
-        reportFatal(source, music ? 52 : 34, "(´・ω・｀)",
+        reportFatal(music ? fatal::kMusicUnreadable : fatal::kEffectUnreadable,
                     "cannot read \"" + path + "\": " + why + "\n" + dataFileAdvice(path));
     }
     auto buffer = platform::audio::SoundBuffer::create(
         format, static_cast<uint32_t>(samples.size()), &why);
     if (!buffer) {
         std::fprintf(stderr, "sound: no sound buffer for \"%s\": %s\n", path.c_str(), why.c_str());
-        reportFatal(source, music ? 72 : 54, "(´・ω・｀)", "no sound buffer for \"" + path + "\": " + why);
+        reportFatal(music ? fatal::kMusicNoBuffer : fatal::kEffectNoBuffer, "no sound buffer for \"" + path + "\": " + why);
     }
     if (!buffer->fill(samples.data(), static_cast<uint32_t>(samples.size()), &why)) {
         std::fprintf(stderr, "sound: cannot fill the buffer of \"%s\": %s\n", path.c_str(),
                      why.c_str());
-        if (!music) reportFatal(source, 65, "jiji", "cannot fill the buffer of \"" + path + "\": " + why);
+        if (!music) reportFatal(fatal::kEffectNotFilled, "cannot fill the buffer of \"" + path + "\": " + why);
         // Music goes on with the buffer's silence.
     }
     return buffer;

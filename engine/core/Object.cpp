@@ -22,7 +22,7 @@ void Object::addComponent(Component* component) {
 
 void Object::removeComponent(Component* component) {
     auto it = std::find(components.begin(), components.end(), component);
-    if (it == components.end()) reportFatal("Object", 79, "削除指定されたComponentは存在しません");
+    if (it == components.end()) reportFatal(fatal::kNoSuchComponent);
     component->release();
     components.erase(it);
 }

@@ -54,7 +54,7 @@ void Transform::detach() {
 
 void Transform::removeChildTransform(Transform* child) {
     auto it = std::find(childTransforms.begin(), childTransforms.end(), child);
-    if (it == childTransforms.end()) reportFatal("Transform", 119, "削除指定された子は存在しません");
+    if (it == childTransforms.end()) reportFatal(fatal::kNoSuchChildTransform);
     child->release();
     childTransforms.erase(it);
 }

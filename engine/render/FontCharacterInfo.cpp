@@ -183,7 +183,7 @@ void FontCharacterInfo::load(char16_t wanted) {
     std::string error;
     if (!source.open(&error)) {
         std::fprintf(stderr, "FontCharacterInfo: %s\n", error.c_str());
-        reportFatal("FontCharacterInfo", 75, "f");
+        reportFatal(fatal::kNoFont);
     }
     character = wanted;
     textMetrics = source.textMetrics();

@@ -49,7 +49,7 @@ void Node::initTextured(const std::string& textureName) {
     transformDirty = true;
 }
 
-void Node::update() { reportFatal("Node", 186, "何もない更新です。"); }
+void Node::update() { reportFatal(fatal::kEmptyUpdate); }
 
 void Node::cleanup() {
     if (parent) {

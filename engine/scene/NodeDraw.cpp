@@ -1,8 +1,8 @@
 // Node drawing: world states composed from the parent's, quads rebuilt only when dirty,
 // children drawn after their parent in ascending z.
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
@@ -68,7 +68,8 @@ void Node::composeWorldState(const WorldState& p) {
     const float lx = position.x * p.scaleX, ly = position.y * p.scaleY;
     worldState.x = p.cos * lx - p.sin * ly + p.x;
     worldState.y = p.cos * ly + p.sin * lx + p.y;
-    const auto bits = std::bit_cast<uint32_t>(worldState.rotation);
+    uint32_t bits;  // the rotation's bits (std::bit_cast is missing from the browser build's library)
+    std::memcpy(&bits, &worldState.rotation, sizeof bits);
     if (!trigKnown_ || bits != trigRotationBits_) {
         const double a = static_cast<double>(worldState.rotation) * kDegreesToRadians;
         worldState.sin = static_cast<float>(std::sin(a));

@@ -118,7 +118,7 @@ bool initRuntime(const RuntimeDesc& desc) {
     if (!sheetError.empty()) {
         std::fprintf(stderr, "texture: cannot load \"%s\": %s\n", kDefaultSheet, sheetError.c_str());
         settleBackgroundWork();  // before the box
-        reportFatal("main", 77, "エラー",
+        reportFatal(fatal::kDefaultSheetMissing,
                     "cannot load \"" + std::string(kDefaultSheet) + "\": " + sheetError + "\n" +
                         dataFileAdvice(kDefaultSheet));
     }

@@ -185,11 +185,22 @@ SmallFile readSmallFile(const std::string& path, size_t most, std::string* bytes
 bool keepAside(const std::string& path, std::string* aside, std::string* error) {
     for (int n = 1; n < 1000; ++n) {
         const std::string name = path + ".broken" + (n == 1 ? std::string() : "." + std::to_string(n));
+#ifdef RENAME_NOREPLACE
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
             *aside = name;
             return true;
         }
         if (errno == EEXIST) continue;
+#else
+        // No renameat2 (the browser build's in-memory files, which its one thread alone
+        // touches): a name free now is still free at the rename.
+        struct stat taken {};
+        if (::lstat(name.c_str(), &taken) == 0) continue;
+        if (::rename(path.c_str(), name.c_str()) == 0) {
+            *aside = name;
+            return true;
+        }
+#endif
         if (errno == EINVAL) {  // a file system without the flag: a new name, then the old one gone
             if (::link(path.c_str(), name.c_str()) == 0) {
                 ::unlink(path.c_str());

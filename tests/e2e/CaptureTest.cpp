@@ -12,6 +12,7 @@
 #include "platform/Image.h"
 #include "support/FileBytes.h"
 #include "support/Process.h"
+#include "support/FatalText.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST(Capture, MissingDefaultSheetIsFatal) {
     const auto r = runCommand(std::string(MIMOSA_CAPTURE) + " --frames 2 --data " + empty);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("texture/default.png"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("main:77 : エラー"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(testing_support::fatalLine(brindle::fatal::kDefaultSheetMissing)), std::string::npos) << r.output;
 }
 
 TEST(Capture, MissingDataFolderIsNamed) {

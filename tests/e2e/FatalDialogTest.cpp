@@ -10,6 +10,7 @@
 #include "platform/Image.h"
 #include "support/FileBytes.h"
 #include "support/Process.h"
+#include "support/FatalText.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
         ASSERT_EQ(r.status, 0) << c.fonts << "\n" << r.output << log;
         EXPECT_NE(r.output.find("dialog 0x"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("status 3"), std::string::npos) << r.output << log;
-        EXPECT_NE(log.find("Critical Error!: main:77 : エラー\n\ncannot load \"texture/default.png\""), std::string::npos)
+        EXPECT_NE(log.find("Critical Error!: " + testing_support::fatalLine(brindle::fatal::kDefaultSheetMissing) + "\n\ncannot load \"texture/default.png\""), std::string::npos)
             << log;
         EXPECT_NE(log.find("the data folder should be beside the program"), std::string::npos) << log;
         EXPECT_EQ(log.find("no dialog could be shown"), std::string::npos) << log;

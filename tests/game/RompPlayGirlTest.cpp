@@ -4,6 +4,7 @@
 #include "game/RompEnemy.h"
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayGirl.h"
+#include "support/FatalText.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST(RompMobQuery, KnownQuestionsAnswerAndOthersAreFatal) {
     EXPECT_TRUE(girl.query("isline1"));
     EXPECT_TRUE(enemy.query("isenemy"));
     EXPECT_FALSE(enemy.query("isline1"));
-    EXPECT_EXIT(girl.query("isgirl"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), "RompPlayGirl:63 : error");
-    EXPECT_EXIT(enemy.query("isLine1"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), "RompEnemy:61 : error");
+    EXPECT_EXIT(girl.query("isgirl"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), testing_support::fatalPattern(brindle::fatal::kGirlQuestion));
+    EXPECT_EXIT(enemy.query("isLine1"), ::testing::ExitedWithCode(brindle::kFatalExitStatus), testing_support::fatalPattern(brindle::fatal::kEnemyQuestion));
 }
 
 }  // namespace

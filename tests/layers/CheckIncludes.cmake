@@ -13,7 +13,7 @@ set(visible_engine platform engine)
 set(visible_game platform engine game)
 set(visible_app platform engine game app)
 set(visible_tools platform engine game app tools)
-set(system_headers "^(SDL|SDL2/|ft2build|freetype/|fontconfig/|windows\\.h|d3d|dinput|dsound|mmsystem|wincodec)")
+set(system_headers "^(SDL|SDL2/|ft2build|freetype/|fontconfig/|windows\\.h|d3d|dinput|dsound|mmsystem|wincodec|emscripten|GLES|stb_)")
 
 set(faults "")
 set(checked 0)

@@ -177,7 +177,8 @@ cat >"$staged/CMakePresets.json" <<'EOF'
     { "name": "windows", "binaryDir": "${sourceDir}/build-windows" },
     { "name": "asan", "binaryDir": "${sourceDir}/build-asan" },
     { "name": "tsan", "binaryDir": "${sourceDir}/build-tsan" },
-    { "name": "fuzz", "binaryDir": "${sourceDir}/build-fuzz" }
+    { "name": "fuzz", "binaryDir": "${sourceDir}/build-fuzz" },
+    { "name": "web", "binaryDir": "${sourceDir}/build-web" }
   ]
 }
 EOF
@@ -195,8 +196,9 @@ expect_line '^sanitizers +2 passed, 0 failed, 1 skipped \('
 expect_line '^thread sanitizer +1 passed, 0 failed \('
 # Where clang and its fuzzer runtime cannot be installed, the stage says so on its own line.
 expect_line '^fuzz +(1 passed, 0 failed \(|0 passed, 0 failed, 1 skipped .*SKIPPED)'
+expect_line '^web +2 passed, 0 failed, 1 skipped \('
 last=$(tail -n 1 <<<"$out")
-[[ "$last" =~ ^[78]\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
+[[ "$last" =~ ^(9|10)\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -10,6 +10,7 @@
 #include "engine/action/Scheduler.h"
 #include "engine/core/Fatal.h"
 #include "support/Support.h"
+#include "support/FatalText.h"
 
 using namespace brindle;
 using testing_support::HeadlessEngine;
@@ -154,7 +155,7 @@ TEST(SchedulerDeathTest, BaseNodeUpdateIsFatal) {
             node->schedule(node->createUpdateCallBack(), 0.0f, 0.0f);
             engine.tick();
         },
-        testing::ExitedWithCode(kFatalExitStatus), "Critical Error!: Node:186 : 何もない更新です。");
+        testing::ExitedWithCode(kFatalExitStatus), "Critical Error!: " + testing_support::fatalPattern(brindle::fatal::kEmptyUpdate));
 }
 
 TEST(Scheduler, CallBackThatCleansUpItsOwnerLetsTheEntrysLaterCallBacksRunThisFrame) {

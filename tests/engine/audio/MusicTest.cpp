@@ -9,6 +9,7 @@
 #include "engine/audio/Music.h"
 #include "engine/core/Fatal.h"
 #include "support/WaveFixtures.h"
+#include "support/FatalText.h"
 
 using namespace testing_support;
 using platform::audio::bufferCounts;
@@ -106,5 +107,5 @@ TEST(MusicDeathTest, MissingTrackIsFatal) {
             std::exit(0);
         },
         testing::ExitedWithCode(brindle::kFatalExitStatus),
-        "\"sound/bgm/test-no-such-track.wav\".*Music:52 : \\(´・ω・｀\\)");
+        "\"sound/bgm/test-no-such-track.wav\".*" + testing_support::fatalPattern(brindle::fatal::kMusicUnreadable));
 }

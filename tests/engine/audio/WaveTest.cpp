@@ -8,6 +8,7 @@
 
 #include "engine/audio/Wave.h"
 #include "support/WaveFixtures.h"
+#include "support/FatalText.h"
 
 using namespace testing_support;
 using platform::audio::WaveFormat;
@@ -180,14 +181,14 @@ TEST(LoadSoundDeathTest, FatalErrorsNameTheOwnerAndTheFile) {
     cut.resize(cut.size() - 1000);
     const std::string reinstall = "\n\n[^\n]*\\.wav[^\n]*\nThe file [^\n]*test-fatal-[a-z-]+\\.wav is damaged or missing: reinstall the game\\.";
     const FatalCase cases[] = {
-        {"missing-music.wav", brindle::SoundVariant::Music, std::nullopt, "Music:52 : \\(´・ω・｀\\)" + reinstall},
+        {"missing-music.wav", brindle::SoundVariant::Music, std::nullopt, testing_support::fatalPattern(brindle::fatal::kMusicUnreadable) + reinstall},
         {"cut-music.wav", brindle::SoundVariant::Music, cut,
-         "Music:52 : \\(´・ω・｀\\)\n\ncannot read \"sound/bgm/test-fatal-cut-music\\.wav\": the \"data\" chunk is "
+         testing_support::fatalPattern(brindle::fatal::kMusicUnreadable) + "\n\ncannot read \"sound/bgm/test-fatal-cut-music\\.wav\": the \"data\" chunk is "
          "shorter than its declared 4000 bytes \\(3000 in the file\\)\nThe file [^\n]*test-fatal-cut-music\\.wav is "
          "damaged or missing: reinstall the game\\."},
-        {"adpcm-music.wav", brindle::SoundVariant::Music, adpcm, "format tag 17.*Music:72 : \\(´・ω・｀\\)"},
-        {"missing-effect.wav", brindle::SoundVariant::SoundEffect, std::nullopt, "SoundEffect:34 : \\(´・ω・｀\\)" + reinstall},
-        {"quad-effect.wav", brindle::SoundVariant::SoundEffect, quad, "4 channels.*SoundEffect:54 : \\(´・ω・｀\\)"},
+        {"adpcm-music.wav", brindle::SoundVariant::Music, adpcm, "format tag 17.*" + testing_support::fatalPattern(brindle::fatal::kMusicNoBuffer)},
+        {"missing-effect.wav", brindle::SoundVariant::SoundEffect, std::nullopt, testing_support::fatalPattern(brindle::fatal::kEffectUnreadable) + reinstall},
+        {"quad-effect.wav", brindle::SoundVariant::SoundEffect, quad, "4 channels.*" + testing_support::fatalPattern(brindle::fatal::kEffectNoBuffer)},
     };
     for (const FatalCase& c : cases) {
         SCOPED_TRACE(c.name);

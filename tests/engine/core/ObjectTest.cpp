@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Fatal.h"
 #include "support/Support.h"
+#include "support/FatalText.h"
 
 using namespace brindle;
 using testing_support::HeadlessEngine;
@@ -91,5 +92,5 @@ TEST(ObjectDeathTest, RemovingAMissingComponentIsFatal) {
             makeRegistered<Object>()->removeComponent(Transform::create());
         },
         testing::ExitedWithCode(kFatalExitStatus),
-        "Critical Error!: Object:79 : 削除指定されたComponentは存在しません");
+        "Critical Error!: " + testing_support::fatalPattern(brindle::fatal::kNoSuchComponent));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Fatal.h"
 #include "support/Support.h"
+#include "support/FatalText.h"
 
 using namespace brindle;
 using testing_support::HeadlessEngine;
@@ -105,5 +106,5 @@ TEST(TransformDeathTest, RemovingAMissingChildIsFatal) {
             HeadlessEngine engine;
             Transform::create()->removeChildTransform(Transform::create());
         },
-        testing::ExitedWithCode(kFatalExitStatus), "Critical Error!: Transform:119 : 削除指定された子は存在しません");
+        testing::ExitedWithCode(kFatalExitStatus), "Critical Error!: " + testing_support::fatalPattern(brindle::fatal::kNoSuchChildTransform));
 }

@@ -19,6 +19,7 @@
 #include "support/FakeGlyphs.h"
 #include "support/Process.h"
 #include "support/Support.h"
+#include "support/FatalText.h"
 
 using brindle::FontCharacterInfo;
 using testing_support::FakeGlyphSource;
@@ -167,5 +168,5 @@ TEST(FontCharacterInfoDeathTest, NoFontAtAllEndsTheProgram) {
             record.load(u'a');
         },
         testing::ExitedWithCode(brindle::kFatalExitStatus),
-        "no font for \"メイリオ\", \"Meiryo\".*FontCharacterInfo:75 : f");
+        "no font for \"メイリオ\", \"Meiryo\".*" + testing_support::fatalPattern(brindle::fatal::kNoFont));
 }

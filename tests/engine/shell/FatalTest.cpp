@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "engine/core/Fatal.h"
+#include "support/FatalText.h"
 
 TEST(FatalDeathTest, ShowsFileLineAndMessageThenExits) {
-    EXPECT_EXIT(brindle::reportFatal("main", 77, "エラー"),
+    EXPECT_EXIT(brindle::reportFatal(brindle::fatal::kDefaultSheetMissing),
                 testing::ExitedWithCode(brindle::kFatalExitStatus),
                 "Critical Error!: main:77 : エラー");
 }

@@ -19,6 +19,7 @@
 #include "engine/shell/Runtime.h"
 #include "platform/Audio.h"
 #include "support/Support.h"
+#include "support/FatalText.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(RuntimeDeathTest, MissingDefaultSheetIsFatalAsMainLine77) {
         },
         testing::ExitedWithCode(brindle::kFatalExitStatus),
         "texture: cannot load \"texture/default.png\": [^\n]+\n"
-        "(.*\n)*Critical Error!: main:77 : エラー\n\ncannot load \"texture/default.png\": [^\n]+\n"
+        "(.*\n)*Critical Error!: " + testing_support::fatalPattern(brindle::fatal::kDefaultSheetMissing) + "\n\ncannot load \"texture/default.png\": [^\n]+\n"
         "The folder [^\n]*mimosa-runtime-[0-9]+ holds no texture/ or sound/: the data folder should be beside the "
         "program \\([^\n]+\\)\\.");
     std::filesystem::remove_all(empty);

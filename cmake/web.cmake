@@ -1,0 +1,101 @@
+# Browser builds: the site (build-web/site/: index.html with the game's .js, .wasm and .data
+# beside it), its zip for any static host, and the tests that drive the site in headless
+# Chromium. Needs the default build's generators (the same data on every system) and its
+# mimosa-capture (the dumps and shots the browser's are compared with).
+set(MIMOSA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# The programs of the other systems are not built here: the browser's one program is the game
+# and, when the page's address asks, the capture runner.
+set_target_properties(mimosa-rush mimosa-capture mimosa-assetgen mimosa-fontgen PROPERTIES EXCLUDE_FROM_ALL ON)
+
+# The labels' face: the IPAexGothic file the Linux package depends on, shipped in the data.
+set(MIMOSA_FONT_FILE /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf CACHE FILEPATH
+    "IPAexGothic, the labels' face in the browser")
+set(MIMOSA_FONT_LICENSE /usr/share/doc/fonts-ipaexfont-gothic/copyright CACHE FILEPATH
+    "The licence text that ships with the font")
+foreach(f ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE})
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "${f} is missing: install fonts-ipaexfont-gothic")
+  endif()
+endforeach()
+set(MIMOSA_STAGED_FONT ${MIMOSA_DATA_DIR}/fonts/ipaexg.ttf)
+set(MIMOSA_STAGED_LICENSE ${MIMOSA_DATA_DIR}/fonts/IPA_Font_License.txt)
+add_custom_command(
+  OUTPUT ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_DATA_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_FILE} ${MIMOSA_STAGED_FONT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_LICENSE} ${MIMOSA_STAGED_LICENSE}
+  DEPENDS ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE}
+  COMMENT "Staging the labels' font and its licence"
+  VERBATIM)
+add_custom_target(fonts ALL DEPENDS ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE})
+
+# --- the program: the game, or the capture runner when the address asks for it ----------
+add_executable(mimosa-web tools/web/main.cpp)
+target_include_directories(mimosa-web PRIVATE ${MIMOSA_LAYER_tools})
+target_link_libraries(mimosa-web PRIVATE mimosa-capture-runner)
+add_dependencies(mimosa-web assets fonts)
+set_target_properties(mimosa-web PROPERTIES
+  OUTPUT_NAME mimosa-rush SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${MIMOSA_SITE_DIR}
+  # emscripten's optimiser runs on Node.js and needs Debian's modules, which the machine's
+  # Node.js may not search.
+  CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+# The data folder is packed into mimosa-rush.data and mounted at /data; what tests write there
+# (texture/test), the contact sheet and the list of generated files are not part of it.
+target_link_options(mimosa-web PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js -lhtml5
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/persist.js"
+  "SHELL:--preload-file ${MIMOSA_DATA_DIR}@/data"
+  "SHELL:--exclude-file ${MIMOSA_DATA_DIR}/texture/test"
+  "SHELL:--exclude-file ${MIMOSA_DATA_DIR}/preview.png"
+  "SHELL:--exclude-file ${MIMOSA_DATA_DIR}/assets.list")
+set_property(TARGET mimosa-web APPEND PROPERTY LINK_DEPENDS ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT}
+  ${CMAKE_SOURCE_DIR}/platform/web/persist.js)
+
+# The page and what it loads.
+set(MIMOSA_SITE_FILES index.html)
+foreach(file ${MIMOSA_SITE_FILES})
+  configure_file(${CMAKE_SOURCE_DIR}/tools/web/site/${file} ${MIMOSA_SITE_DIR}/${file} COPYONLY)
+endforeach()
+
+# --- the site's zip, for any static host ---------------------------------------------------
+set(MIMOSA_WEB_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-web.zip)
+add_custom_command(
+  OUTPUT ${MIMOSA_WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/mimosa-rush-web
+  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_SITE_DIR}/mimosa-rush.js
+          ${MIMOSA_SITE_DIR}/mimosa-rush.wasm ${MIMOSA_SITE_DIR}/mimosa-rush.data ${MIMOSA_STAGED_LICENSE}
+          ${CMAKE_BINARY_DIR}/package/mimosa-rush-web
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
+          ${CMAKE_COMMAND} -E tar cf ${MIMOSA_WEB_ZIP} --format=zip mimosa-rush-web
+  DEPENDS mimosa-web ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_STAGED_LICENSE}
+  COMMENT "Packing mimosa-rush-web.zip"
+  VERBATIM)
+add_custom_target(package-web ALL DEPENDS ${MIMOSA_WEB_ZIP})
+
+# --- tests: the site in headless Chromium (tests/web/), against the Linux runner -----------------
+enable_testing()
+set(MIMOSA_HOST_CAPTURE ${MIMOSA_HOST_TOOLS}/mimosa-capture)
+if(NOT EXISTS ${MIMOSA_HOST_CAPTURE})
+  message(FATAL_ERROR "${MIMOSA_HOST_CAPTURE} is missing: build the default preset first (its runner's "
+                      "dumps and shots are what the browser's are compared with)")
+endif()
+set(MIMOSA_WEB_TESTS
+  "DumpsOfTheKeyScriptsEqualLinux dumps"
+  "ShotsOfTheKeyScriptsBesideLinux shots"
+  "RealKeysPlayAWholeGameAndTheBestSurvivesAReload play"
+  "StubbedPadMovesTheMenu gamepad"
+  "TapHearsTheMusicAndAnEffectAfterTheStartGesture audio")
+foreach(entry IN LISTS MIMOSA_WEB_TESTS)
+  separate_arguments(entry)
+  list(GET entry 0 name)
+  list(GET entry 1 case)
+  add_test(NAME Web.${name}
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/web_test.py ${case}
+                   --site ${MIMOSA_SITE_DIR} --capture ${MIMOSA_HOST_CAPTURE} --data ${MIMOSA_HOST_TOOLS}/data
+                   --scripts ${CMAKE_SOURCE_DIR}/tests/identity/scripts.txt
+                   --out ${CMAKE_BINARY_DIR}/test-output/${case})
+  set_tests_properties(Web.${name} PROPERTIES TIMEOUT 480)
+endforeach()

@@ -1,0 +1,171 @@
+// Faces through FreeType, for the backends that find font files themselves (fontconfig on
+// Linux, the file shipped with the page in the browser): the face sized to a Windows cell
+// height, and coverage bitmaps reduced to the 17 levels of the Windows gray-level glyph format.
+#include "platform/Font.h"
+#include "platform/common/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::font {
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+namespace {
+
+int32_t roundToInt(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+}  // namespace
+
+std::unique_ptr<Font> Font::openFirst(const Request& request, const std::vector<Candidate>& found, std::string* why,
+                                      std::string* error, std::string (*refuse)(const std::string& file),
+                                      size_t* opened) {
+    auto impl = std::make_unique<Impl>();
+    if (!found.empty() && FT_Init_FreeType(&impl->library) != 0) {
+        *why = "FreeType could not start";
+        impl->library = nullptr;
+    }
+    const Candidate* chosen = nullptr;
+    for (size_t i = 0; impl->library && !chosen && i < found.size(); ++i) {
+        const Candidate& c = found[i];
+        const std::string notFont = refuse ? refuse(c.file) : std::string();
+        if (notFont.empty() && FT_New_Face(impl->library, c.file.c_str(), c.index, &impl->face) == 0 &&
+            FT_IS_SCALABLE(impl->face)) {
+            chosen = &c;
+            if (opened) *opened = i;
+            break;
+        }
+        if (impl->face) FT_Done_Face(impl->face);
+        impl->face = nullptr;
+        *why += (why->empty() ? "" : "; ") +
+                (notFont.empty() ? "cannot read " + c.file + " (face " + std::to_string(c.index) + ")" : notFont);
+    }
+    if (!chosen) {
+        if (error) *error = "no font for " + describe(request) + ": " + *why;
+        return nullptr;
+    }
+    FT_Face face = impl->face;
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+
+    // A positive Windows font height is the cell height: the face's Windows ascent plus
+    // descent (OS/2 usWinAscent + usWinDescent), not the em square. A substitute takes the
+    // wanted face's proportions instead (see Request::wanted).
+    detail::CellFit fit = detail::fitSubstitute(request);
+    if (detail::isRequestedFamily(request, chosen->family)) {
+        double ascentUnits = face->ascender, descentUnits = -face->descender;
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+            ascentUnits = os2->usWinAscent;
+            descentUnits = os2->usWinDescent;
+        }
+        fit = detail::fitToCell(request.cellHeight, face->units_per_EM, ascentUnits, descentUnits);
+    }
+    const double em = fit.emPixels;
+    // The face's own design units, for the widths below.
+    const double unitsToPixels = em / face->units_per_EM;
+    FT_Size_RequestRec size{};
+    size.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+    size.height = static_cast<FT_Long>(std::lround(em * 64.0));
+    if (FT_Request_Size(face, &size) != 0) {
+        if (error) *error = "no font for " + describe(request) + ": cannot size " + chosen->file;
+        return nullptr;
+    }
+
+    std::unique_ptr<Font> font(new Font());
+    font->metrics_.tmHeight = request.cellHeight;
+    font->metrics_.tmAscent = fit.ascent;
+    font->metrics_.tmDescent = request.cellHeight - font->metrics_.tmAscent;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+        font->metrics_.tmAveCharWidth = roundToInt(os2->xAvgCharWidth * unitsToPixels);
+    font->metrics_.tmMaxCharWidth = roundToInt(face->max_advance_width * unitsToPixels);
+    font->file_ = chosen->file;
+    font->family_ = chosen->family;
+    font->coversLanguage_ = chosen->coversLanguage;
+    font->impl_ = std::move(impl);
+    return font;
+}
+
+Font::~Font() = default;
+
+Glyph Font::glyph(uint32_t character) const {
+    Glyph g;
+    FT_Face face = impl_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        // A glyph the face cannot render is drawn as a blank that does not advance.
+        g.metrics.gmBlackBoxX = g.metrics.gmBlackBoxY = 1;
+        return g;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    g.metrics.gmCellIncX = static_cast<int16_t>((slot->advance.x + 32) >> 6);
+    g.metrics.gmCellIncY = static_cast<int16_t>((slot->advance.y + 32) >> 6);
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        g.metrics.gmBlackBoxX = g.metrics.gmBlackBoxY = 1;
+        return g;
+    }
+    // FreeType's bitmap covers the outline's control box, which off-curve points can make
+    // larger than the ink; the black box is the ink's own rectangle. Rows without ink are
+    // skipped whole; within a row only the stretches outside the box found so far are read.
+    const uint8_t* pixels = bm.buffer;
+    auto row = [&](unsigned y) { return pixels + static_cast<ptrdiff_t>(y) * bm.pitch; };
+    auto rowHasInk = [&](unsigned y) {
+        const uint8_t* r = row(y);
+        for (unsigned x = 0; x < bm.width; ++x)
+            if (r[x]) return true;
+        return false;
+    };
+    unsigned top = 0, bottom = bm.rows;
+    while (top < bm.rows && !rowHasInk(top)) ++top;
+    if (top == bm.rows) {
+        g.metrics.gmBlackBoxX = g.metrics.gmBlackBoxY = 1;
+        return g;
+    }
+    while (bottom > top + 1 && !rowHasInk(bottom - 1)) --bottom;
+    unsigned left = bm.width, right = 0;  // right is one past the last inked column
+    for (unsigned y = top; y < bottom; ++y) {
+        const uint8_t* r = row(y);
+        for (unsigned x = 0; x < left; ++x)
+            if (r[x]) {
+                left = x;
+                break;
+            }
+        for (unsigned x = bm.width; x > right; --x)
+            if (r[x - 1]) {
+                right = x;
+                break;
+            }
+    }
+    // The 17 levels of every byte value, worked out once per glyph instead of per pixel.
+    // Any ink keeps at least level 1, so faint edges stay inside the black box.
+    const int grays = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+    uint8_t levels[256];
+    levels[0] = 0;
+    for (int v = 1; v < 256; ++v) levels[v] = static_cast<uint8_t>(std::max(1, (v * 16 + grays / 2) / grays));
+    g.metrics.gmBlackBoxX = right - left;
+    g.metrics.gmBlackBoxY = bottom - top;
+    g.metrics.gmptGlyphOrigin = Point{slot->bitmap_left + static_cast<int32_t>(left),
+                                      slot->bitmap_top - static_cast<int32_t>(top)};
+    g.pitch = static_cast<int>((g.metrics.gmBlackBoxX + 3) & ~3u);
+    g.bitmap.assign(static_cast<size_t>(g.pitch) * g.metrics.gmBlackBoxY, 0);
+    for (unsigned y = 0; y < g.metrics.gmBlackBoxY; ++y) {
+        const uint8_t* src = row(top + y) + left;
+        uint8_t* dst = &g.bitmap[static_cast<size_t>(y) * g.pitch];
+        for (unsigned x = 0; x < g.metrics.gmBlackBoxX; ++x) dst[x] = levels[src[x]];
+    }
+    return g;
+}
+
+}  // namespace platform::font

@@ -1,0 +1,76 @@
+"""A static server for the browser build's site on the loopback address.
+
+    serve.py SITE_DIR [--port N]    serves until interrupted, printing the address first
+
+Tests start it on a free port with Server(site).
+"""
+import argparse
+import functools
+import http.server
+import os
+import sys
+import threading
+
+# The types a browser needs to be told: the .wasm one in particular, without which it will
+# not compile the module as it streams in.
+TYPES = {
+    ".wasm": "application/wasm",
+    ".js": "text/javascript",
+    ".html": "text/html; charset=utf-8",
+    ".data": "application/octet-stream",
+    ".png": "image/png",
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def end_headers(self):
+        # Every run of a test sees the files just built.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        pass
+
+
+class Server:
+    """Serves directory on 127.0.0.1 on a port the system picks, in a thread of its own."""
+
+    def __init__(self, directory, port=0):
+        handler = functools.partial(Handler, directory=os.path.abspath(directory))
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.port = self.httpd.server_address[1]
+        self.url = "http://127.0.0.1:%d/" % self.port
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=False)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.thread.join()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Serve the browser build on the loopback address.")
+    parser.add_argument("site")
+    parser.add_argument("--port", type=int, default=0, help="the port (default: a free one)")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.site, "index.html")):
+        sys.exit("serve.py: %s holds no index.html (build the web preset first)" % args.site)
+    server = Server(args.site, args.port)
+    print("Mimosa Rush is served at %s  (Ctrl+C stops it)" % server.url, flush=True)
+    try:
+        server.thread.join()
+    except KeyboardInterrupt:
+        server.close()
+
+
+if __name__ == "__main__":
+    main()
