@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -116,8 +117,18 @@ void Texture::Impl::dropLevels() {
     }
 }
 
+const Texels& Texture::texels() const {
+    // Read again from the file: the object is never made const, only seen through const.
+    if (impl_->texelsDropped) Impl::restoreTexels(const_cast<Texture&>(*this));
+    return texels_;
+}
+
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
+    if (impl_->texelsDropped) {
+        texels_.resize(static_cast<size_t>(width_) * height_);  // every one written below
+        impl_->texelsDropped = false;
+    }
     opaqueWidth_ = opaqueHeight_ = 0;  // not looked at: glyphs and the like are rarely opaque
     impl_->contentWidth = width_;
     impl_->contentHeight = height_;
@@ -138,6 +149,7 @@ SDL_Texture* Texture::Impl::level(Texture& texture, int index) {
     }
     if (self.levels[index]) return self.levels[index];
     const Device::Impl& device = texture.device_->impl();
+    if (self.texelsDropped) restoreTexels(texture);
     // Level 0 is read straight from the texels; smaller levels halve it step by step.
     const uint32_t* data = texture.texels_.data();
     std::vector<uint32_t> halved;
@@ -1135,8 +1147,29 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     // A picture is drawn at its own size first, so its SDL texture is made now, while the
     // caller is loading (start-up then waits for the font or the next picture anyway),
     // rather than in the middle of the first frame.
-    Texture::Impl::level(*t, 0);
+    // Its texels are then the renderer's to keep; this copy goes (a sheet's or a background's
+    // is megabytes), and is read from the file again only if something asks for it.
+    if (Texture::Impl::level(*t, 0)) {
+        Texels().swap(t->texels_);
+        t->impl_->texelsDropped = true;
+        t->impl_->source = path;
+    }
     return t;
+}
+
+void Texture::Impl::restoreTexels(Texture& texture) {
+    Impl& self = *texture.impl_;
+    self.texelsDropped = false;
+    Decoded d = decode(self.source, std::max(texture.width_, texture.height_));
+    if (d.error.empty() && d.found.storageWidth == texture.width_ && d.found.storageHeight == texture.height_) {
+        texture.texels_ = std::move(d.texels);
+        return;
+    }
+    // The file is gone or is another picture now: what the renderer shows stays as it was,
+    // and the texels read as transparent.
+    std::fprintf(stderr, "texture: cannot read \"%s\" again%s%s\n", self.source.c_str(),
+                 d.error.empty() ? "" : ": ", d.error.c_str());
+    texture.texels_.assign(static_cast<size_t>(texture.width_) * texture.height_, 0u);
 }
 
 void Device::clearFrame(uint32_t argb) {
