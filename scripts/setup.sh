@@ -12,7 +12,7 @@ MIMOSA_PACKAGES=(
   libjpeg62-turbo-dev  # JPEGs are decoded with libjpeg directly (CMYK, and its warnings)
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
-  xvfb xauth xdotool imagemagick python3
+  xvfb xauth xdotool imagemagick python3 time
   openbox  # a window manager, for the fullscreen test under one and without one
   appstream  # appstreamcli, which validates the metainfo file
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails

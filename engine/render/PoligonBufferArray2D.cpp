@@ -1,5 +1,5 @@
-// The one-quad batch and the 2D render state. The batch's lock of the original design had
-// no role here: batches are touched only by the drawing thread.
+// The one-quad batch and the 2D render state. Batches are touched only by the drawing thread,
+// so they take no lock.
 #include "engine/render/PoligonBufferArray2D.h"
 
 #include "engine/render/Colors.h"

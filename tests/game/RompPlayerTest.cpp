@@ -12,7 +12,7 @@ namespace {
 using brindle::Vec2;
 using game_test::PlayFixture;
 
-class PlayerTest : public PlayFixture {
+class RompPlayerTest : public PlayFixture {
 protected:
     // A 40 x 40 mob centred at (x, y) on the given lane, added to the scene like a spawned one.
     template <class Mob>
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, StrikeReachesMobsOnItsLaneInsideTheSquareInFront) {
+TEST_F(RompPlayerTest, StrikeReachesMobsOnItsLaneInsideTheSquareInFront) {
     holdSpawner();
     land();
     ASSERT_TRUE(player->isLine1);
@@ -69,7 +69,7 @@ TEST_F(PlayerTest, StrikeReachesMobsOnItsLaneInsideTheSquareInFront) {
     EXPECT_NE(effects[0]->flippedX, effects[1]->flippedX);
 }
 
-TEST_F(PlayerTest, SpaceBeatsZInTheSameFrame) {
+TEST_F(RompPlayerTest, SpaceBeatsZInTheSameFrame) {
     holdSpawner();
     land();
     brindle::inputManager->keyboard.keyPressed[brindle::DIK_Z] = 1;
@@ -80,7 +80,7 @@ TEST_F(PlayerTest, SpaceBeatsZInTheSameFrame) {
     EXPECT_TRUE(player->isLine1) << "it counts as on the lane it left until it lands";
 }
 
-TEST_F(PlayerTest, HitsDuringInvulnerabilityCostNothing) {
+TEST_F(RompPlayerTest, HitsDuringInvulnerabilityCostNothing) {
     holdSpawner();
     land();
     // Two hits before one update: one heart.
@@ -112,7 +112,7 @@ TEST_F(PlayerTest, HitsDuringInvulnerabilityCostNothing) {
     EXPECT_EQ(life->hitCount, 2) << "hits count again once the two seconds are over";
 }
 
-TEST_F(PlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
+TEST_F(RompPlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
     holdSpawner();
     for (int hit = 1; hit <= 3; ++hit) {
         life->loseLife();
