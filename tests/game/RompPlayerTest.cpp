@@ -133,7 +133,7 @@ TEST_F(RompPlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
     for (const char* name : {"1", "2", "3"}) EXPECT_EQ(life->getChildByName(name)->children.size(), 1u) << name;
 }
 
-TEST_F(PlayerTest, TheLostHeartsCrossStaysInsideItsHeartsSpaceAsItFliesIn) {
+TEST_F(RompPlayerTest, TheLostHeartsCrossStaysInsideItsHeartsSpaceAsItFliesIn) {
     // Each heart has 100 x 100 of the panel; the cross must not reach the next heart or below
     // the panel. It is the default sheet's plus mark turned 45 degrees, whose arms reach the
     // middles of its 16 x 16 cell's sides: all of it lies within the circle of half the cell,
