@@ -116,6 +116,11 @@ add_test(NAME Windows.WindowSmoke
                  ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/window-smoke ${MIMOSA_ICON_FILE})
 set_tests_properties(Windows.WindowSmoke PROPERTIES TIMEOUT 300)
 
+add_test(NAME Windows.ScaledDisplayKeepsTheClientArea
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/scaled_window.sh $<TARGET_FILE:mimosa-rush>
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/scaled-window)
+set_tests_properties(Windows.ScaledDisplayKeepsTheClientArea PROPERTIES TIMEOUT 300)
+
 add_test(NAME Windows.FatalBoxesNameTheFile
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/fatal_boxes.sh $<TARGET_FILE:mimosa-rush>
                  ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/fatal-boxes)

@@ -11,6 +11,7 @@
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"
+#include "game/RompRunner.h"
 
 namespace romp {
 
@@ -25,14 +26,7 @@ RompPlayer* findPlayer(const Node& node) { return dynamic_cast<RompPlayer*>(sibl
 
 }  // namespace
 
-RompPlayGirl* RompPlayGirl::create(int number) {
-    auto* girl = new RompPlayGirl();
-    girl->attacked = false;
-    girl->state = std::make_unique<RompPlayGirlStateBegining>(girl);
-    girl->initTextured(assets::characterTexture(number));
-    registerObject(girl);
-    return girl;
-}
+RompPlayGirl* RompPlayGirl::create(int number) { return runner::create<RompPlayGirl, RompPlayGirlStateBegining>(number); }
 
 RompPlayGirl::~RompPlayGirl() = default;
 
@@ -45,31 +39,19 @@ void RompPlayGirl::receive(const std::string& message) {
 }
 
 bool RompPlayGirl::query(const std::string& question) {
-    if (question == "isenemy") return false;
-    if (question == "isline1") return isLine1;
-    reportFatal(fatal::kGirlQuestion);
+    return runner::answer(question, false, isLine1, fatal::kGirlQuestion);
 }
 
-void RompPlayGirl::inspect(nlohmann::ordered_json& out) const {
-    out["state"] = className(*state);
-    out["attacked"] = attacked;
-    out["isLine1"] = isLine1;
-}
+void RompPlayGirl::inspect(nlohmann::ordered_json& out) const { runner::inspect(*this, out); }
 
 RompPlayGirlStateBegining::RompPlayGirlStateBegining(RompPlayGirl* girl) : RompPlayGirlStateChild(girl) {
-    line1 = randomInt(0, 1) != 0;
+    line1 = runner::placeOverRandomLane(*girl);
     girl->isLine1 = line1;
-    girl->position = Vec2(600.0f, line1 ? 200.0f : 0.0f);
-    girl->transformDirty = true;
 }
 
 RompPlayGirlStateChild* RompPlayGirlStateBegining::execute() {
-    moveStep(*girl, velocity, acceleration);
-    const Node* lane = sibling(*girl, line1 ? "line1" : "line2");
-    if (!lane || !overlaps(*girl, *lane)) return this;
-    auto* next = new RompPlayGirlStateRunning(girl);
-    landOn(*girl, *lane);
-    return next;
+    if (!runner::fallOntoLane(*girl, velocity, acceleration, line1)) return this;
+    return new RompPlayGirlStateRunning(girl);
 }
 
 RompPlayGirlStateChild* RompPlayGirlStateRunning::execute() {

@@ -14,6 +14,7 @@
 #include "game/Assets.h"
 #include "game/RompRules.h"
 #include "game/RompTitleScene.h"
+#include "game/RompTownBackdrop.h"
 
 namespace romp {
 
@@ -24,13 +25,6 @@ namespace {
 constexpr float kPanelW = 384.0f, kPanelH = 156.0f;
 constexpr uint32_t kKeyColour = 0xFFFFE27A;
 constexpr uint32_t kTextColour = 0xFFFFFFFF;
-
-Label* text(const std::string& s, float scale, uint32_t colour) {
-    Label* label = Label::create(s.c_str(), 1000.0f, scale);
-    label->wrapWidth = 1 << 20;
-    setColor(*label, colour);
-    return label;
-}
 
 Sprite* character(int number, float height) {
     Sprite* s = Sprite::create(assets::characterTexture(number));
@@ -59,13 +53,13 @@ Node* panel(Node& scene, const char* name, float x, float y, const std::string& 
     card->position = Vec2(x, y);
     setColor(*card, 0xFF2A1838, 150);
     scene.addChild(card, name, 1);
-    Label* key = text(keys, 0.082f, kKeyColour);
+    Label* key = oneLineLabel(keys, 0.082f, kKeyColour);
     key->anchor = Vec2(0.0f, 0.5f);
     key->position = Vec2(-42.0f, 46.0f);
     card->addChild(key, "keys", 2);
     float lineY = 6.0f;
     for (const char* line : lines) {
-        Label* l = text(line, 0.078f, kTextColour);
+        Label* l = oneLineLabel(line, 0.078f, kTextColour);
         l->anchor = Vec2(0.0f, 0.5f);
         l->position = Vec2(-42.0f, lineY);
         card->addChild(l, "text", 2);
@@ -228,13 +222,8 @@ RompSetumeiScene* RompSetumeiScene::create() {
 
 void RompSetumeiScene::onEnter() {
     scheduleUpdate(*this);
-    // The town of the play scene, under a dark veil: calm behind light text.
-    addChild(Sprite::create(assets::kBattleBackground), "bg", -1);
-    Node* shade = Node::create();
-    shade->size = ScreenSize;
-    setColor(*shade, 0xFF1A1028, 170);
-    addChild(shade, "shade", 0);
-    Label* header = text("げいむの説明", 0.12f, 0xFFFFE0F0);
+    addTownBackdrop(*this);
+    Label* header = oneLineLabel("げいむの説明", 0.12f, 0xFFFFE0F0);
     header->position = Vec2(0.0f, 266.0f);
     addChild(header, "header", 2);
 
@@ -246,7 +235,7 @@ void RompSetumeiScene::onEnter() {
     angryDemo(*panel(*this, "angry", left, -174.0f, "女の子を たたくと", {"おこって つっこんでくる", "ふれると ハートが へる"}));
     heartsDemo(*panel(*this, "hearts", right, -174.0f, "ハートは 3つ", {"ぜんぶ なくなると おわり", "さいごまで にげきろう"}));
 
-    Label* help = text("↑ ↓ / 十字キー えらぶ　　Esc / B ボタン もどる", 0.08f, 0xFFE8D8F0);
+    Label* help = oneLineLabel("↑ ↓ / 十字キー えらぶ　　Esc / B ボタン もどる", 0.08f, 0xFFE8D8F0);
     help->position = Vec2(0.0f, -281.0f);
     addChild(help, "help", 2);
 }
