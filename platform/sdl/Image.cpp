@@ -6,6 +6,10 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -170,6 +174,106 @@ bool jpegEndsEarly(const unsigned char* b, size_t n) {
     }
 }
 
+// --- JPEG ------------------------------------------------------------------------------
+// JPEGs are decoded here with libjpeg rather than through SDL2_image, which hands a CMYK or
+// YCCK picture out as RGBA with its cyan in the blue channel and its black in alpha (red and
+// blue swapped, the black lost), and keeps libjpeg's warnings about damaged data to itself.
+// Everything else is decoded as SDL2_image decodes it (libjpeg's defaults, RGB out).
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf escape;
+    std::string firstWarning;  // libjpeg's words for the first damage it read past
+    int warnings = 0;
+};
+
+void jpegFatal(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    std::longjmp(errors->escape, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;  // traces
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (errors->warnings++ == 0) {
+        char text[JMSG_LENGTH_MAX];
+        info->err->format_message(info, text);
+        errors->firstWarning = text;
+    }
+}
+
+// The largest picture decoded: far past any texture's limit (8192 x 8192), short of the
+// memory an absurd header would ask for.
+constexpr unsigned long long kLargestJpegPixels = 1ull << 28;
+
+// Adobe's writers store CMYK inverted (0 is full ink); a file without its marker is taken
+// as plain CMYK. Either way red, green and blue are what is left once the ink is laid down.
+void cmykRowToRgb(const uint8_t* in, uint8_t* out, unsigned width, bool inverted) {
+    for (unsigned x = 0; x < width; ++x, in += 4, out += 3) {
+        unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        out[0] = static_cast<uint8_t>((c * k + 127) / 255);
+        out[1] = static_cast<uint8_t>((m * k + 127) / 255);
+        out[2] = static_cast<uint8_t>((y * k + 127) / 255);
+    }
+}
+
+// The picture as an RGB24 surface, or null with libjpeg's reason in error. Damage libjpeg
+// read past (it still gives a picture) is counted in warning.
+SDL_Surface* decodeJpeg(const unsigned char* bytes, size_t size, std::string* error, std::string* warning) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFatal;
+    errors.manager.emit_message = jpegMessage;
+    SDL_Surface* volatile surface = nullptr;
+    if (setjmp(errors.escape)) {
+        char text[JMSG_LENGTH_MAX];
+        info.err->format_message(reinterpret_cast<j_common_ptr>(&info), text);
+        if (error) *error = text;
+        jpeg_destroy_decompress(&info);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_calc_output_dimensions(&info);
+    if (static_cast<unsigned long long>(info.output_width) * info.output_height > kLargestJpegPixels) {
+        if (error)
+            *error = "the picture is " + std::to_string(info.output_width) + " x " + std::to_string(info.output_height) +
+                     " pixels, more than any texture holds";
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                             24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        if (error) *error = SDL_GetError();
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+    // libjpeg's own memory, freed with it however the decoding ends.
+    JSAMPARRAY cmykRow = cmyk ? info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                       info.output_width * 4, 1)
+                              : nullptr;
+    while (info.output_scanline < info.output_height) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(info.output_scanline) * surface->pitch;
+        JSAMPROW target = cmyk ? cmykRow[0] : row;
+        if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
+        if (cmyk) cmykRowToRgb(cmykRow[0], row, info.output_width, info.saw_Adobe_marker);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    if (errors.warnings > 0 && warning)
+        *warning = "the picture is damaged (" + errors.firstWarning +
+                   (errors.warnings > 1 ? ", and " + std::to_string(errors.warnings - 1) + " more warnings" : "") + ")";
+    return surface;
+}
+
 }  // namespace
 
 namespace detail {
@@ -205,9 +309,16 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
     if (bytes.empty()) return failWith("empty file");
 
     const bool early = endsEarly(bytes.data(), bytes.size());
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + IMG_GetError() + ")" : IMG_GetError());
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    std::string reason, damage;
+    SDL_Surface* loaded = jpeg ? decodeJpeg(bytes.data(), bytes.size(), &reason, &damage)
+                               : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!jpeg && !loaded) reason = IMG_GetError();
+    if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + reason + ")" : reason);
+    // A file cut short is said so in those words (libjpeg's warning would only add that the
+    // data ended); other damage in libjpeg's.
     if (early && warning) *warning = kIncomplete;
+    else if (!damage.empty() && warning) *warning = damage;
     return loaded;
 }
 

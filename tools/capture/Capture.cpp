@@ -470,6 +470,16 @@ bool Run::start() {
         status_ = 2;
         return false;
     }
+    // A folder named by --data that is no data folder at all (neither texture/ nor sound/) is a
+    // mistake on the command line, not a game stopped by a damaged or missing data file.
+    std::error_code notThere;
+    if (!options_.data.empty() && !std::filesystem::is_directory("texture", notThere) &&
+        !std::filesystem::is_directory("sound", notThere)) {
+        std::fprintf(stderr, "mimosa-capture: --data %s is not a data folder: it holds no texture/ or sound/\n",
+                     options_.data.c_str());
+        status_ = 2;
+        return false;
+    }
 
     // The input manager looks for a controller once, at start-up.
     for (const auto& [frame, key] : options_.presses)
