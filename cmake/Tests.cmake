@@ -24,7 +24,8 @@ endfunction()
 
 file(GLOB_RECURSE ENGINE_TEST_SOURCES CONFIGURE_DEPENDS tests/engine/*.cpp tests/platform/*.cpp tests/support/*.cpp)
 add_executable(brindle-tests ${ENGINE_TEST_SOURCES})
-target_link_libraries(brindle-tests PRIVATE brindle GTest::gtest_main)
+# libjpeg writes the CMYK and YCCK pictures the picture tests decode.
+target_link_libraries(brindle-tests PRIVATE brindle GTest::gtest_main JPEG::JPEG)
 target_include_directories(brindle-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(brindle-tests assets)
 gtest_discover_tests(brindle-tests WORKING_DIRECTORY ${MIMOSA_DATA_DIR} DISCOVERY_TIMEOUT 60)

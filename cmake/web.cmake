@@ -87,7 +87,8 @@ set(MIMOSA_WEB_TESTS
   "ShotsOfTheKeyScriptsBesideLinux shots"
   "RealKeysPlayAWholeGameAndTheBestSurvivesAReload play"
   "StubbedPadMovesTheMenu gamepad"
-  "TapHearsTheMusicAndAnEffectAfterTheStartGesture audio")
+  "TapHearsTheMusicAndAnEffectAfterTheStartGesture audio"
+  "WithoutWebGLThePageSaysWhatItNeeds nowebgl")
 foreach(entry IN LISTS MIMOSA_WEB_TESTS)
   separate_arguments(entry)
   list(GET entry 0 name)

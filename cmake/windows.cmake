@@ -73,14 +73,14 @@ add_dependencies(brindle-tests assets)
 
 # --- tests under Wine inside Xvfb (scripts/wine-run.sh, tests/windows/) ----------------------
 # The engine's unit tests in four shards at once (each starts Wine and a hidden window; one
-# process for all of them takes about a minute). Left out: what rests on SDL alone (the mix
-# tap, conversion to the mixer's output rate, the virtual joystick), death tests whose expected text needs POSIX regular expressions (GoogleTest's own on
-# Windows lets "." stop at a line end), and two pictures whose half-pixel edges and texel
-# centres Wine's Direct3D rounds the other way (NodeDraw.AnchoredRectangles and
-# NodeDraw.PictureAtItsOwnSizeShowsEveryTexelOnce).
+# process for all of them takes about a minute). Left out, each named in the list below: what
+# rests on SDL alone (the mix tap, conversion to the mixer's output rate, the virtual
+# joystick), death tests whose expected text needs POSIX regular expressions (GoogleTest's own
+# on Windows lets "." stop at a line end), and two pictures whose half-pixel edges and texel
+# centres Wine's Direct3D rounds the other way.
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
-set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
+set(MIMOSA_XVFB ${CMAKE_SOURCE_DIR}/scripts/xvfb-run.sh -s "-screen 0 1024x768x24")
 set(MIMOSA_WINE_EXCLUDED
     LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
     MusicDeathTest.MissingTrackIsFatal
@@ -92,8 +92,8 @@ set(MIMOSA_WINE_EXCLUDED
     MusicTest.SupersededLoadFreesItsTrackAndOnlyTheLastPlays
     MusicTest.BurstOfPlaysEndsWithTheLastTrack
     WaveConversion.EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRate
-    InputTest.ControllerAxesAndButtonsAndItsDisappearance
-    InputTest.ControllerButtonsAndHatReadAsTheirKeys)
+    InputManagerTest.ControllerAxesAndButtonsAndItsDisappearance
+    InputManagerTest.ControllerButtonsAndHatReadAsTheirKeys)
 list(JOIN MIMOSA_WINE_EXCLUDED ":" excluded)
 set(MIMOSA_WINE_SHARDS 4)
 math(EXPR last_shard "${MIMOSA_WINE_SHARDS} - 1")
@@ -115,6 +115,11 @@ add_test(NAME Windows.WindowSmoke
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/window_smoke.sh $<TARGET_FILE:mimosa-rush>
                  ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/window-smoke ${MIMOSA_ICON_FILE})
 set_tests_properties(Windows.WindowSmoke PROPERTIES TIMEOUT 300)
+
+add_test(NAME Windows.ScaledDisplayKeepsTheClientArea
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/scaled_window.sh $<TARGET_FILE:mimosa-rush>
+                 ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/scaled-window)
+set_tests_properties(Windows.ScaledDisplayKeepsTheClientArea PROPERTIES TIMEOUT 300)
 
 add_test(NAME Windows.FatalBoxesNameTheFile
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/fatal_boxes.sh $<TARGET_FILE:mimosa-rush>

@@ -101,7 +101,7 @@ bool saveBestScore(int count) {
         std::optional<int> current;
         if (platform::files::readSmallFile(path, kLongestFile, &text, &why) == platform::files::SmallFile::Read)
             current = parseBestScore(text);
-        else if (std::filesystem::exists(std::filesystem::symlink_status(path)))
+        else if (std::error_code ec; std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
             current = readBestScore(path, &blocked);  // says what is wrong with it, keeps it aside
         if (blocked) {
             error = path + " is in the way";

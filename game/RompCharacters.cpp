@@ -29,11 +29,6 @@ const char* const kEnemyNames[kFamilies][7] = {
 
 }  // namespace
 
-int enemyFamily(int number) {
-    if (number < assets::kFirstEnemy || number > assets::kLastEnemy) return -1;
-    return (number - assets::kFirstEnemy) % kFamilies;
-}
-
 const std::vector<std::string>& castSections() {
     static const std::vector<std::string> sections = [] {
         std::vector<std::string> s{"女の子"};

@@ -17,7 +17,5 @@ struct CastEntry {
 const std::vector<std::string>& castSections();
 // All 73 pictures in gallery order.
 const std::vector<CastEntry>& cast();
-// The enemy family of an enemy number (0 slimes ... 6 beasts); -1 for a girl or the player.
-int enemyFamily(int number);
 
 }  // namespace romp

@@ -10,6 +10,7 @@
 #include "game/Assets.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"
+#include "game/RompRunner.h"
 
 namespace romp {
 
@@ -19,14 +20,7 @@ namespace {
 constexpr float kLeaveX = -ScreenCenter.x - 500.0f;
 }  // namespace
 
-RompEnemy* RompEnemy::create(int number) {
-    auto* enemy = new RompEnemy();
-    enemy->attacked = false;
-    enemy->state = std::make_unique<RompEnemyStateBegining>(enemy);
-    enemy->initTextured(assets::characterTexture(number));
-    registerObject(enemy);
-    return enemy;
-}
+RompEnemy* RompEnemy::create(int number) { return runner::create<RompEnemy, RompEnemyStateBegining>(number); }
 
 RompEnemy::~RompEnemy() = default;
 
@@ -39,31 +33,19 @@ void RompEnemy::receive(const std::string& message) {
 }
 
 bool RompEnemy::query(const std::string& question) {
-    if (question == "isenemy") return true;
-    if (question == "isline1") return isLine1;
-    reportFatal(fatal::kEnemyQuestion);
+    return runner::answer(question, true, isLine1, fatal::kEnemyQuestion);
 }
 
-void RompEnemy::inspect(nlohmann::ordered_json& out) const {
-    out["state"] = className(*state);
-    out["attacked"] = attacked;
-    out["isLine1"] = isLine1;
-}
+void RompEnemy::inspect(nlohmann::ordered_json& out) const { runner::inspect(*this, out); }
 
 RompEnemyStateBegining::RompEnemyStateBegining(RompEnemy* enemy) : RompEnemyStateChild(enemy) {
-    line1 = randomInt(0, 1) != 0;
+    line1 = runner::placeOverRandomLane(*enemy);
     enemy->isLine1 = line1;
-    enemy->position = Vec2(600.0f, line1 ? 200.0f : 0.0f);
-    enemy->transformDirty = true;
 }
 
 RompEnemyStateChild* RompEnemyStateBegining::execute() {
-    moveStep(*enemy, velocity, acceleration);
-    const Node* lane = sibling(*enemy, line1 ? "line1" : "line2");
-    if (!lane || !overlaps(*enemy, *lane)) return this;
-    auto* next = new RompEnemyStateRunning(enemy);
-    landOn(*enemy, *lane);
-    return next;
+    if (!runner::fallOntoLane(*enemy, velocity, acceleration, line1)) return this;
+    return new RompEnemyStateRunning(enemy);
 }
 
 RompEnemyStateChild* RompEnemyStateRunning::execute() {

@@ -18,6 +18,7 @@
 #include "game/RompCharacters.h"
 #include "game/RompRules.h"
 #include "game/RompTitleScene.h"
+#include "game/RompTownBackdrop.h"
 
 namespace romp {
 
@@ -28,13 +29,6 @@ namespace {
 constexpr int kPerPage = 8;
 constexpr float kCardW = 176.0f, kCardH = 208.0f;
 constexpr float kSlide = 800.0f;
-
-Label* text(const std::string& s, float scale, uint32_t colour = Colors::White) {
-    Label* label = Label::create(s.c_str(), 1000.0f, scale);
-    label->wrapWidth = 1 << 20;  // one line, however long
-    setColor(*label, colour);
-    return label;
-}
 
 // The size a character is shown at in play: its picture times the game's factor (the player
 // is drawn at three quarters).
@@ -75,13 +69,8 @@ RompGalleryScene* RompGalleryScene::create() {
 
 void RompGalleryScene::onEnter() {
     scheduleUpdate(*this);
-    // The town of the play scene, under a dark veil: calm behind light text.
-    addChild(Sprite::create(assets::kBattleBackground), "bg", -1);
-    Node* shade = Node::create();
-    shade->size = ScreenSize;
-    setColor(*shade, 0xFF1A1028, 170);
-    addChild(shade, "shade", 0);
-    Label* help = text("← → えらぶ　 ↑ ↓ ページ　 Esc / B もどる", 0.08f, 0xFFE8D8F0);
+    addTownBackdrop(*this);
+    Label* help = oneLineLabel("← → えらぶ　 ↑ ↓ ページ　 Esc / B もどる", 0.08f, 0xFFE8D8F0);
     help->position = Vec2(0.0f, -282.0f);
     addChild(help, "help", 5);
     showPage(0);
@@ -95,7 +84,7 @@ void RompGalleryScene::showPage(int direction) {
 
     const std::string header = "ぎゃらりー　" + castSections()[all[current.first].section] + "　" +
                                std::to_string(page + 1) + " / " + std::to_string(galleryPages().size());
-    Label* head = text(header, 0.11f, 0xFFFFE0F0);
+    Label* head = oneLineLabel(header, 0.11f, 0xFFFFE0F0);
     head->position = Vec2(0.0f, 262.0f);
     addChild(head, "header", 5);
 
@@ -123,7 +112,7 @@ void RompGalleryScene::showPage(int direction) {
         figure->runAction(RepeatForever::create(
             Sequence::create({RotateTo::create(5.0f, sway), RotateTo::create(-5.0f, sway)})), "idle");
 
-        Label* number = text("No." + std::to_string(entry.number), 0.08f, 0xFFFFF4C0);
+        Label* number = oneLineLabel("No." + std::to_string(entry.number), 0.08f, 0xFFFFF4C0);
         number->position = Vec2(0.0f, -kCardH / 2.0f + 14.0f);
         card->addChild(number, "number", 2);
     }
@@ -150,7 +139,7 @@ void RompGalleryScene::select(int index) {
     }
     removeChildrenByName("caption");
     const CastEntry& entry = all[selected];
-    Label* caption = text("No." + std::to_string(entry.number) + "　" + entry.name, 0.12f, 0xFFFFFFFF);
+    Label* caption = oneLineLabel("No." + std::to_string(entry.number) + "　" + entry.name, 0.12f, 0xFFFFFFFF);
     caption->position = Vec2(0.0f, -238.0f);
     addChild(caption, "caption", 5);
 }

@@ -11,6 +11,7 @@
 #include "game/RompGattingGirlGage.h"
 #include "game/RompPlayer.h"
 #include "game/RompRules.h"
+#include "game/RompRunner.h"
 
 namespace romp {
 
@@ -25,14 +26,7 @@ RompPlayer* findPlayer(const Node& node) { return dynamic_cast<RompPlayer*>(sibl
 
 }  // namespace
 
-RompPlayGirl* RompPlayGirl::create(int number) {
-    auto* girl = new RompPlayGirl();
-    girl->attacked = false;
-    girl->state = std::make_unique<RompPlayGirlStateBegining>(girl);
-    girl->initTextured(assets::characterTexture(number));
-    registerObject(girl);
-    return girl;
-}
+RompPlayGirl* RompPlayGirl::create(int number) { return runner::create<RompPlayGirl, RompPlayGirlStateBegining>(number); }
 
 RompPlayGirl::~RompPlayGirl() = default;
 
@@ -45,31 +39,19 @@ void RompPlayGirl::receive(const std::string& message) {
 }
 
 bool RompPlayGirl::query(const std::string& question) {
-    if (question == "isenemy") return false;
-    if (question == "isline1") return isLine1;
-    reportFatal(fatal::kGirlQuestion);
+    return runner::answer(question, false, isLine1, fatal::kGirlQuestion);
 }
 
-void RompPlayGirl::inspect(nlohmann::ordered_json& out) const {
-    out["state"] = className(*state);
-    out["attacked"] = attacked;
-    out["isLine1"] = isLine1;
-}
+void RompPlayGirl::inspect(nlohmann::ordered_json& out) const { runner::inspect(*this, out); }
 
 RompPlayGirlStateBegining::RompPlayGirlStateBegining(RompPlayGirl* girl) : RompPlayGirlStateChild(girl) {
-    line1 = randomInt(0, 1) != 0;
+    line1 = runner::placeOverRandomLane(*girl);
     girl->isLine1 = line1;
-    girl->position = Vec2(600.0f, line1 ? 200.0f : 0.0f);
-    girl->transformDirty = true;
 }
 
 RompPlayGirlStateChild* RompPlayGirlStateBegining::execute() {
-    moveStep(*girl, velocity, acceleration);
-    const Node* lane = sibling(*girl, line1 ? "line1" : "line2");
-    if (!lane || !overlaps(*girl, *lane)) return this;
-    auto* next = new RompPlayGirlStateRunning(girl);
-    landOn(*girl, *lane);
-    return next;
+    if (!runner::fallOntoLane(*girl, velocity, acceleration, line1)) return this;
+    return new RompPlayGirlStateRunning(girl);
 }
 
 RompPlayGirlStateChild* RompPlayGirlStateRunning::execute() {
@@ -85,18 +67,23 @@ RompPlayGirlStateChild* RompPlayGirlStateRunning::execute() {
     return this;
 }
 
-RompPlayGirlStateAngry::RompPlayGirlStateAngry(RompPlayGirl* girl) : RompPlayGirlStateChild(girl) {
-    playEffect(assets::kAngrySound);
+void addAngerMark(Node& girl, float scale) {
     Node* icon = Node::create();
     icon->runAction(RepeatForever::create(AnimationChip::create(
         assets::kEmotionIcons, Vec2(assets::kEmotionCell, assets::kEmotionCell), assets::kAngerFrames, 0.2f,
         assets::kAngerFirstCell)));
-    icon->scale = Vec2(3.0f, 3.0f);
-    icon->rotation = -45.0f;
-    // Her top-right corner, in her own frame.
-    icon->position = Vec2(girl->size.x * (1.0f - girl->anchor.x), girl->size.y * (1.0f - girl->anchor.y));
+    // The mark at its own size, one texel to a pixel like the smooth art around it, tilted a
+    // little.
+    icon->scale = Vec2(scale, scale);
+    icon->rotation = -15.0f;
+    icon->position = Vec2(girl.size.x * (0.78f - girl.anchor.x), girl.size.y * (0.92f - girl.anchor.y));
     icon->transformDirty = true;
-    girl->addChild(icon, "effect", 1);
+    girl.addChild(icon, "effect", 1);
+}
+
+RompPlayGirlStateAngry::RompPlayGirlStateAngry(RompPlayGirl* girl) : RompPlayGirlStateChild(girl) {
+    playEffect(assets::kAngrySound);
+    addAngerMark(*girl, 1.0f);
     girl->runAction(Sequence::create({WaitTime::create(1.0f), CreateAction::create([girl] {
                                           // She charges at where the player stands now, on
                                           // through it to twice the distance, then leaves.

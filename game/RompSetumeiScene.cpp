@@ -12,8 +12,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/Assets.h"
+#include "game/RompPlayGirl.h"
 #include "game/RompRules.h"
 #include "game/RompTitleScene.h"
+#include "game/RompTownBackdrop.h"
 
 namespace romp {
 
@@ -24,13 +26,6 @@ namespace {
 constexpr float kPanelW = 384.0f, kPanelH = 156.0f;
 constexpr uint32_t kKeyColour = 0xFFFFE27A;
 constexpr uint32_t kTextColour = 0xFFFFFFFF;
-
-Label* text(const std::string& s, float scale, uint32_t colour) {
-    Label* label = Label::create(s.c_str(), 1000.0f, scale);
-    label->wrapWidth = 1 << 20;
-    setColor(*label, colour);
-    return label;
-}
 
 Sprite* character(int number, float height) {
     Sprite* s = Sprite::create(assets::characterTexture(number));
@@ -59,13 +54,13 @@ Node* panel(Node& scene, const char* name, float x, float y, const std::string& 
     card->position = Vec2(x, y);
     setColor(*card, 0xFF2A1838, 150);
     scene.addChild(card, name, 1);
-    Label* key = text(keys, 0.082f, kKeyColour);
+    Label* key = oneLineLabel(keys, 0.082f, kKeyColour);
     key->anchor = Vec2(0.0f, 0.5f);
     key->position = Vec2(-42.0f, 46.0f);
     card->addChild(key, "keys", 2);
     float lineY = 6.0f;
     for (const char* line : lines) {
-        Label* l = text(line, 0.078f, kTextColour);
+        Label* l = oneLineLabel(line, 0.078f, kTextColour);
         l->anchor = Vec2(0.0f, 0.5f);
         l->position = Vec2(-42.0f, lineY);
         card->addChild(l, "text", 2);
@@ -170,15 +165,9 @@ void angryDemo(Node& demo) {
     Sprite* girl = character(6, 56.0f);
     girl->position = Vec2(40.0f, -4.0f);
     demo.addChild(girl, "girl", 1);
-    Node* icon = Node::create();
-    icon->runAction(RepeatForever::create(AnimationChip::create(
-        assets::kEmotionIcons, Vec2(assets::kEmotionCell, assets::kEmotionCell), assets::kAngerFrames, 0.2f,
-        assets::kAngerFirstCell)));
-    icon->position = Vec2(girl->size.x * 0.5f, girl->size.y * 0.5f);
-    icon->scale = Vec2(2.0f, 2.0f);  // applied twice: 4 times the cell, half its size in play
-    icon->rotation = -45.0f;
-    icon->transformDirty = true;
-    girl->addChild(icon, "effect", 1);
+    // Her picture is 56 pixels high here, not about 130: the mark at 0.8, which drawing applies
+    // twice to a plain node, is 0.64 of its size in play, so it still reads.
+    addAngerMark(*girl, 0.8f);
     // She shakes with anger, then charges through the player and comes back round.
     loop(*girl, {RotateTo::create(8.0f, 0.1f), RotateTo::create(-8.0f, 0.1f), RotateTo::create(8.0f, 0.1f),
                  RotateTo::create(0.0f, 0.1f), MoveTo::create(Vec2(-62.0f, -4.0f), 0.3f),
@@ -228,13 +217,8 @@ RompSetumeiScene* RompSetumeiScene::create() {
 
 void RompSetumeiScene::onEnter() {
     scheduleUpdate(*this);
-    // The town of the play scene, under a dark veil: calm behind light text.
-    addChild(Sprite::create(assets::kBattleBackground), "bg", -1);
-    Node* shade = Node::create();
-    shade->size = ScreenSize;
-    setColor(*shade, 0xFF1A1028, 170);
-    addChild(shade, "shade", 0);
-    Label* header = text("げいむの説明", 0.12f, 0xFFFFE0F0);
+    addTownBackdrop(*this);
+    Label* header = oneLineLabel("げいむの説明", 0.12f, 0xFFFFE0F0);
     header->position = Vec2(0.0f, 266.0f);
     addChild(header, "header", 2);
 
@@ -246,7 +230,7 @@ void RompSetumeiScene::onEnter() {
     angryDemo(*panel(*this, "angry", left, -174.0f, "女の子を たたくと", {"おこって つっこんでくる", "ふれると ハートが へる"}));
     heartsDemo(*panel(*this, "hearts", right, -174.0f, "ハートは 3つ", {"ぜんぶ なくなると おわり", "さいごまで にげきろう"}));
 
-    Label* help = text("↑ ↓ / 十字キー えらぶ　　Esc / B ボタン もどる", 0.08f, 0xFFE8D8F0);
+    Label* help = oneLineLabel("↑ ↓ / 十字キー えらぶ　　Esc / B ボタン もどる", 0.08f, 0xFFE8D8F0);
     help->position = Vec2(0.0f, -281.0f);
     addChild(help, "help", 2);
 }

@@ -66,7 +66,9 @@ public:
     int height() const { return height_; }
     // Replaces every texel; pitch is in texels. Smaller levels are made again from them.
     void update(const uint32_t* texels, int pitch);
-    const Texels& texels() const { return texels_; }
+    // Every texel, row by row. A backend may keep a loaded picture's texels in the renderer
+    // alone once they are there; asking for them then reads the picture's file again.
+    const Texels& texels() const;
     // The top-left texels known to be opaque: a loaded picture's own when every one of its
     // texels has alpha 255, else none (0 x 0). Updated and blank textures are not looked at.
     int opaqueWidth() const { return opaqueWidth_; }

@@ -9,9 +9,10 @@ MIMOSA_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-mixer-2.0-0  # the mixer the game loads at run time; the -dev package is for its header
   libfreetype-dev libfontconfig-dev zlib1g-dev libglm-dev nlohmann-json3-dev
+  libjpeg62-turbo-dev  # JPEGs are decoded with libjpeg directly (CMYK, and its warnings)
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
-  xvfb xauth xdotool imagemagick python3
+  xvfb xauth xdotool imagemagick python3 time
   openbox  # a window manager, for the fullscreen test under one and without one
   appstream  # appstreamcli, which validates the metainfo file
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails

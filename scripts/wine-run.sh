@@ -20,16 +20,21 @@ wineserver=$(command -v wineserver64 || echo "$wine_dir/wineserver64")
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-template=${MIMOSA_WINE_TEMPLATE:-${TMPDIR:-/tmp}/mimosa-wine-template-$(id -u)}
+# The name changes with what make_template puts in the prefix, so an older template is not used.
+template=${MIMOSA_WINE_TEMPLATE:-${TMPDIR:-/tmp}/mimosa-wine-template-2-$(id -u)}
 
 make_template() {
   local fresh=$template.new.$$
   rm -rf "$fresh"
   mkdir -p "$fresh/home"
-  # The prefix is made without a display: Wine's X11 driver is not needed for that.
+  # The prefix is made without a display: Wine's X11 driver is not needed for that. The
+  # dialogs' font (Tahoma) is linked to IPAexGothic for the characters it lacks, as a Windows
+  # with Japanese support links its own: message boxes then show Japanese, not empty squares.
   if ! (export WINEPREFIX=$fresh/prefix HOME=$fresh/home; unset DISPLAY
         "$wine" wineboot -i >/dev/null 2>&1 &&
         "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 &&
+        "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+          /t REG_MULTI_SZ /d 'ipaexg.ttf,IPAexGothic' /f >/dev/null 2>&1 &&
         "$wineserver" -w); then
     echo "wine-run: cannot make the Wine prefix in $fresh" >&2
     rm -rf "$fresh"

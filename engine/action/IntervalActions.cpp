@@ -13,7 +13,8 @@ namespace {
 
 float frameTime() { return engineContext->deltaTime; }
 
-float lerpFloat(float start, float end, float t) { return start + (end - start) * t; }
+float interpolate(float start, float end, float t) { return start + (end - start) * t; }
+Vec2 interpolate(const Vec2& start, const Vec2& end, float t) { return lerp(start, end, t); }
 
 // Advances a rate-driven progress; true when it reached limit (and was clamped to it).
 bool advance(float& progress, float rate, float limit) {
@@ -23,6 +24,32 @@ bool advance(float& progress, float rate, float limit) {
         return true;
     }
     return false;
+}
+
+// The step of MoveBy and RotateBy: progress by the frame time over the duration; on reaching 1
+// the stored end value itself, so that repeats add up without drift.
+template <class T>
+bool stepOverDuration(Node& node, float& progress, float duration, T& value, const T& start, const T& end) {
+    progress += frameTime() / duration;
+    node.transformDirty = true;
+    if (progress >= 1.0f) {
+        progress = 0.0f;
+        value = end;
+        return false;
+    }
+    value = interpolate(start, end, progress);
+    return true;
+}
+
+// The step of MoveTo, RotateTo and ScaleTo: progress at rate, clamped at limit, where the
+// interpolation is written.
+template <class T>
+bool stepAtRate(Node& node, float& progress, float rate, float limit, T& value, const T& start, const T& end) {
+    const bool done = advance(progress, rate, limit);
+    value = interpolate(start, end, progress);
+    node.transformDirty = true;
+    if (done) progress = 0.0f;
+    return !done;
 }
 
 }  // namespace
@@ -40,15 +67,7 @@ bool MoveBy::step() {
         startPosition = node->position;
         endPosition = startPosition + delta;
     }
-    progress += frameTime() / duration;
-    node->transformDirty = true;
-    if (progress >= 1.0f) {
-        progress = 0.0f;
-        node->position = endPosition;
-        return false;
-    }
-    node->position = lerp(startPosition, endPosition, progress);
-    return true;
+    return stepOverDuration(*node, progress, duration, node->position, startPosition, endPosition);
 }
 
 MoveTo* MoveTo::create(const Vec2& position, float duration, float endProgress) {
@@ -65,11 +84,7 @@ bool MoveTo::step() {
         startPosition = node->position;
         endPosition = targetPosition;
     }
-    const bool done = advance(progress, rate, endProgress);
-    node->position = lerp(startPosition, endPosition, progress);
-    node->transformDirty = true;
-    if (done) progress = 0.0f;
-    return !done;
+    return stepAtRate(*node, progress, rate, endProgress, node->position, startPosition, endPosition);
 }
 
 RotateBy* RotateBy::create(float deltaAngle, float duration) {
@@ -85,15 +100,7 @@ bool RotateBy::step() {
         startAngle = node->rotation;
         endAngle = startAngle + deltaAngle;
     }
-    progress += frameTime() / duration;
-    node->transformDirty = true;
-    if (progress >= 1.0f) {
-        progress = 0.0f;
-        node->rotation = endAngle;
-        return false;
-    }
-    node->rotation = lerpFloat(startAngle, endAngle, progress);
-    return true;
+    return stepOverDuration(*node, progress, duration, node->rotation, startAngle, endAngle);
 }
 
 RotateTo* RotateTo::create(float angle, float duration) {
@@ -109,11 +116,7 @@ bool RotateTo::step() {
         startAngle = node->rotation;
         endAngle = targetAngle;
     }
-    const bool done = advance(progress, rate, 1.0f);
-    node->rotation = lerpFloat(startAngle, endAngle, progress);
-    node->transformDirty = true;
-    if (done) progress = 0.0f;
-    return !done;
+    return stepAtRate(*node, progress, rate, 1.0f, node->rotation, startAngle, endAngle);
 }
 
 ScaleTo* ScaleTo::create(const Vec2& scale, float duration) {
@@ -129,11 +132,7 @@ bool ScaleTo::step() {
         startScale = node->scale;
         endScale = targetScale;
     }
-    const bool done = advance(progress, rate, 1.0f);
-    node->scale = lerp(startScale, endScale, progress);
-    node->transformDirty = true;
-    if (done) progress = 0.0f;
-    return !done;
+    return stepAtRate(*node, progress, rate, 1.0f, node->scale, startScale, endScale);
 }
 
 FadeIn* FadeIn::create(float duration, float alpha) {
@@ -148,7 +147,7 @@ bool FadeIn::step() {
     if (progress == 0.0f) startAlpha = static_cast<float>(node->color >> 24);
     const bool done = advance(progress, rate, 1.0f);
     // Truncated towards zero; only the low 8 bits reach the alpha byte.
-    const auto alpha = static_cast<uint32_t>(static_cast<int32_t>(lerpFloat(startAlpha, targetAlpha, progress)));
+    const auto alpha = static_cast<uint32_t>(static_cast<int32_t>(interpolate(startAlpha, targetAlpha, progress)));
     node->color = (node->color & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
     node->colorDirty = true;
     if (done) progress = 0.0f;

@@ -50,6 +50,12 @@ bool readWaveFrom(RiffReader& reader, platform::audio::WaveFormat* format,
     riff.size = static_cast<uint32_t>(std::min<uint64_t>(riff.limit - riff.dataOffset, UINT32_MAX));
     RiffChunk fmt;
     if (!reader.descend(riff, fourCC("fmt "), &fmt)) return fail(error, "no \"fmt \" chunk");
+    // The record's first 16 bytes (tag to bits per sample) are its whole meaning; with fewer,
+    // the fields past the chunk would read as zeros ("0-bit samples").
+    constexpr size_t kShortestRecord = 16;
+    if (fmt.size < kShortestRecord)
+        return fail(error, "the \"fmt \" chunk holds " + std::to_string(fmt.size) + " bytes, fewer than the " +
+                               std::to_string(kShortestRecord) + " of a format record");
     uint8_t record[kFormatRecordBytes] = {};
     const size_t wanted = fmt.size < kFormatRecordBytes ? fmt.size : kFormatRecordBytes;
     if (reader.read(fmt, record, wanted) != wanted)

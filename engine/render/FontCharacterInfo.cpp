@@ -182,6 +182,28 @@ void openPlatformFontInBackground(std::u16string text) {
     if (platformFont) platformFont->openInBackground(std::move(text));
 }
 
+namespace {
+
+// The texture of each glyph some record shows, on the device it was made for. An entry holds
+// its glyph (so that no other glyph can take its address while the entry stands) and goes
+// with the last record's hold on the texture.
+struct SharedGlyphTexture {
+    std::shared_ptr<const Glyph> glyph;
+    std::weak_ptr<platform::gfx::Texture> texture;
+};
+using GlyphTextureKey = std::pair<const Glyph*, const platform::gfx::Device*>;
+struct GlyphTextureKeyHash {
+    size_t operator()(const GlyphTextureKey& k) const {
+        return std::hash<const void*>{}(k.first) ^ (std::hash<const void*>{}(k.second) << 1);
+    }
+};
+std::unordered_map<GlyphTextureKey, SharedGlyphTexture, GlyphTextureKeyHash>& sharedGlyphTextures() {
+    static auto* table = new std::unordered_map<GlyphTextureKey, SharedGlyphTexture, GlyphTextureKeyHash>;
+    return *table;  // never destroyed: textures may go at exit after it would
+}
+
+}  // namespace
+
 void FontCharacterInfo::load(char16_t wanted) {
     GlyphSource& source = glyphSource();
     std::string error;
@@ -198,7 +220,12 @@ void FontCharacterInfo::load(char16_t wanted) {
     // units of the quad; padding and blank glyphs come out transparent.
     const int width = static_cast<int>((glyphMetrics.gmBlackBoxX + 3u) & ~3u);
     const int height = static_cast<int>(glyphMetrics.gmBlackBoxY);
+    const GlyphTextureKey key{glyph.get(), device};
     if (device && width > 0 && height > 0) {
+        if (auto it = sharedGlyphTextures().find(key); it != sharedGlyphTextures().end())
+            glyphTexture = it->second.texture.lock();
+    }
+    if (device && width > 0 && height > 0 && !glyphTexture) {
         const bool hasBitmap = glyph->pitch >= width &&
                                glyph->bitmap.size() >= static_cast<size_t>(glyph->pitch) * height;
         platform::gfx::Texels texels;
@@ -219,7 +246,12 @@ void FontCharacterInfo::load(char16_t wanted) {
         } else {
             texels.assign(static_cast<size_t>(width) * height, 0x00FFFFFFu);
         }
-        glyphTexture = device->createTexture(width, height, std::move(texels));
+        std::unique_ptr<platform::gfx::Texture> made = device->createTexture(width, height, std::move(texels));
+        glyphTexture = std::shared_ptr<platform::gfx::Texture>(made.release(), [key](platform::gfx::Texture* t) {
+            sharedGlyphTextures().erase(key);
+            delete t;
+        });
+        sharedGlyphTextures()[key] = SharedGlyphTexture{glyph, glyphTexture};
     }
 
     vertexBuffer = std::make_unique<platform::gfx::VertexBuffer>(4);

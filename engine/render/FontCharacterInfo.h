@@ -19,9 +19,9 @@ using GlyphMetrics = platform::font::GlyphMetrics;
 using Glyph = platform::font::Glyph;
 
 // Where records get their font metrics and rasterised glyphs. The default one opens the
-// platform font once and keeps every glyph it has rasterised, shared by all labels: records
-// copy the coverage into a texture of their own, so the sharing never shows in drawing or
-// recolouring. Tests put a source of fixed metrics in its place.
+// platform font once and keeps every glyph it has rasterised, shared by all labels; the
+// records of one glyph share its texture while any of them lives. Tests put a source of
+// fixed metrics in its place.
 class GlyphSource {
 public:
     virtual ~GlyphSource() = default;
@@ -79,7 +79,9 @@ public:
 
     glm::mat4 glyphMatrix{1.0f};  // unit quad -> the glyph's black box, one texel per unit
     std::unique_ptr<platform::gfx::VertexBuffer> vertexBuffer;
-    std::unique_ptr<platform::gfx::Texture> glyphTexture;
+    // Shared by the records of one glyph: the coverage never changes and a record's colour
+    // lives in its vertices, so the sharing shows in neither drawing nor recolouring.
+    std::shared_ptr<platform::gfx::Texture> glyphTexture;
     TextMetrics textMetrics;
     GlyphMetrics glyphMetrics;
     char16_t character = 0;

@@ -1,5 +1,5 @@
-// The one-quad batch and the 2D render state. A batch keeps no lock: batches are touched
-// only by the drawing thread.
+// The one-quad batch and the 2D render state. Batches are touched only by the drawing thread,
+// so they take no lock.
 #include "engine/render/PoligonBufferArray2D.h"
 
 #include "engine/render/Colors.h"

@@ -14,6 +14,7 @@
 
 namespace brindle {
 
+class InputSource;
 class Scene;
 
 // The way to the runtime's window; null outside initRuntime .. closeRuntime.
@@ -45,6 +46,8 @@ struct RuntimeDesc {
     // Seeds the random source instead of the random device, so a run repeats.
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;
+    // Where input comes from instead of the platform's queues (engine/input); not owned.
+    InputSource* input = nullptr;
     StartupThreads threads;
     // The program's own folder name under the user's folders ("mimosa-rush"): the platform
     // remembers its font choice there. Empty: nothing is remembered.

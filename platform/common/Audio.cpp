@@ -20,7 +20,7 @@ bool checkFormat(const WaveFormat& f, uint32_t sampleBytes, CheckedFormat* check
         return false;
     }
     if (tag == kFormatFloat && f.bitsPerSample != 32) {
-        *why = std::to_string(f.bitsPerSample) + "-bit float samples are not supported (32)";
+        *why = std::to_string(f.bitsPerSample) + "-bit float samples are not supported (float samples must be 32-bit)";
         return false;
     }
     if (f.channels == 0) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/Gfx.h"
@@ -116,9 +117,14 @@ struct Texture::Impl {
     int contentWidth = 0, contentHeight = 0;
     std::vector<SDL_Texture*> levels;
     std::vector<int> levelModes;  // blend and scale mode last given to each level, -1 unknown
+    // A loaded picture's texels live in the renderer alone once its level 0 is made: source
+    // names the file they are read from again should a smaller level or texels() need them.
+    std::string source;
+    bool texelsDropped = false;
 
     ~Impl();
     void dropLevels();
+    static void restoreTexels(Texture& texture);
     // The SDL texture of mip level index of texture, made on first use.
     static SDL_Texture* level(Texture& texture, int index);
 };

@@ -6,6 +6,10 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -170,6 +174,106 @@ bool jpegEndsEarly(const unsigned char* b, size_t n) {
     }
 }
 
+// --- JPEG ------------------------------------------------------------------------------
+// JPEGs are decoded here with libjpeg rather than through SDL2_image, which hands a CMYK or
+// YCCK picture out as RGBA with its cyan in the blue channel and its black in alpha (red and
+// blue swapped, the black lost), and keeps libjpeg's warnings about damaged data to itself.
+// Everything else is decoded as SDL2_image decodes it (libjpeg's defaults, RGB out).
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf escape;
+    std::string firstWarning;  // libjpeg's words for the first damage it read past
+    int warnings = 0;
+};
+
+void jpegFatal(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    std::longjmp(errors->escape, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;  // traces
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (errors->warnings++ == 0) {
+        char text[JMSG_LENGTH_MAX];
+        info->err->format_message(info, text);
+        errors->firstWarning = text;
+    }
+}
+
+// The largest picture decoded: far past any texture's limit (8192 x 8192), short of the
+// memory an absurd header would ask for.
+constexpr unsigned long long kLargestJpegPixels = 1ull << 28;
+
+// Adobe's writers store CMYK inverted (0 is full ink); a file without its marker is taken
+// as plain CMYK. Either way red, green and blue are what is left once the ink is laid down.
+void cmykRowToRgb(const uint8_t* in, uint8_t* out, unsigned width, bool inverted) {
+    for (unsigned x = 0; x < width; ++x, in += 4, out += 3) {
+        unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        out[0] = static_cast<uint8_t>((c * k + 127) / 255);
+        out[1] = static_cast<uint8_t>((m * k + 127) / 255);
+        out[2] = static_cast<uint8_t>((y * k + 127) / 255);
+    }
+}
+
+// The picture as an RGB24 surface, or null with libjpeg's reason in error. Damage libjpeg
+// read past (it still gives a picture) is counted in warning.
+SDL_Surface* decodeJpeg(const unsigned char* bytes, size_t size, std::string* error, std::string* warning) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFatal;
+    errors.manager.emit_message = jpegMessage;
+    SDL_Surface* volatile surface = nullptr;
+    if (setjmp(errors.escape)) {
+        char text[JMSG_LENGTH_MAX];
+        info.err->format_message(reinterpret_cast<j_common_ptr>(&info), text);
+        if (error) *error = text;
+        jpeg_destroy_decompress(&info);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_calc_output_dimensions(&info);
+    if (static_cast<unsigned long long>(info.output_width) * info.output_height > kLargestJpegPixels) {
+        if (error)
+            *error = "the picture is " + std::to_string(info.output_width) + " x " + std::to_string(info.output_height) +
+                     " pixels, more than any texture holds";
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                             24, SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        if (error) *error = SDL_GetError();
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+    // libjpeg's own memory, freed with it however the decoding ends.
+    JSAMPARRAY cmykRow = cmyk ? info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                       info.output_width * 4, 1)
+                              : nullptr;
+    while (info.output_scanline < info.output_height) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(info.output_scanline) * surface->pitch;
+        JSAMPROW target = cmyk ? cmykRow[0] : row;
+        if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
+        if (cmyk) cmykRowToRgb(cmykRow[0], row, info.output_width, info.saw_Adobe_marker);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    if (errors.warnings > 0 && warning)
+        *warning = "the picture is damaged (" + errors.firstWarning +
+                   (errors.warnings > 1 ? ", and " + std::to_string(errors.warnings - 1) + " more warnings" : "") + ")";
+    return surface;
+}
+
 }  // namespace
 
 namespace detail {
@@ -205,9 +309,16 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
     if (bytes.empty()) return failWith("empty file");
 
     const bool early = endsEarly(bytes.data(), bytes.size());
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + IMG_GetError() + ")" : IMG_GetError());
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    std::string reason, damage;
+    SDL_Surface* loaded = jpeg ? decodeJpeg(bytes.data(), bytes.size(), &reason, &damage)
+                               : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!jpeg && !loaded) reason = IMG_GetError();
+    if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + reason + ")" : reason);
+    // A file cut short is said so in those words (libjpeg's warning would only add that the
+    // data ended); other damage in libjpeg's.
     if (early && warning) *warning = kIncomplete;
+    else if (!damage.empty() && warning) *warning = damage;
     return loaded;
 }
 
@@ -224,73 +335,108 @@ bool savePng(const std::string& path, const uint32_t* argb, int width, int heigh
 
 namespace {
 
-void appendBigEndian(std::vector<unsigned char>* out, uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-    out->insert(out->end(), b, b + 4);
-}
-
-void appendChunk(std::vector<unsigned char>* out, const char* type, const unsigned char* data, size_t size) {
-    appendBigEndian(out, static_cast<uint32_t>(size));
-    const size_t start = out->size();
-    out->insert(out->end(), type, type + 4);
-    if (size) out->insert(out->end(), data, data + size);
-    const uLong crc = crc32(0L, out->data() + start, static_cast<uInt>(size + 4));
-    appendBigEndian(out, static_cast<uint32_t>(crc));
-}
-
-// A PNG of 8-bit samples, bytesPerPixel to a pixel (4: RGBA, colour type 6; 1: palette
-// indices, type 3 with the given PLTE and tRNS), rows filtered by their difference from the
-// row above (cheap, and nearly as small as trying every filter on game frames) and deflated
-// at zlib's fastest level.
-bool encodeFastPng(const std::vector<unsigned char>& pixels, int width, int height, int bytesPerPixel,
-                   const std::vector<unsigned char>& palette, const std::vector<unsigned char>& alphas,
-                   std::vector<unsigned char>* out, std::string* reason) {
+// A PNG of 8-bit samples: RGBA (colour type 6) or, with a palette of 256 colours or fewer,
+// indices (type 3 with PLTE and tRNS). Rows are made one at a time, filtered by their
+// difference from the row above (cheap, and nearly as small as trying every filter on game
+// frames) and deflated at zlib's fastest level as they come, so that encoding takes a few rows
+// of memory besides the file's bytes.
+bool encodeFastPng(const uint32_t* argb, int width, int height, std::string* out, std::string* reason) {
+    const std::vector<uint32_t> colours = fewColours(argb, width, height);
+    const int bytesPerPixel = colours.empty() ? 4 : 1;
     const size_t stride = static_cast<size_t>(width) * bytesPerPixel;
-    std::vector<unsigned char> filtered((stride + 1) * height);
-    for (int y = 0; y < height; ++y) {
-        unsigned char* line = &filtered[(stride + 1) * y];
-        const unsigned char* row = &pixels[stride * y];
-        if (y == 0) {
-            line[0] = 0;  // None: there is no row above
-            std::memcpy(line + 1, row, stride);
-            continue;
+    std::vector<unsigned char> row(stride), above(stride), line(stride + 1);
+    auto makeRow = [&](int y) {
+        const uint32_t* in = argb + static_cast<size_t>(y) * width;
+        if (bytesPerPixel == 1) {
+            uint32_t last = colours[0];
+            unsigned char index = 0;
+            for (int x = 0; x < width; ++x) {
+                if (in[x] != last) {
+                    last = in[x];
+                    index = static_cast<unsigned char>(std::lower_bound(colours.begin(), colours.end(), last) - colours.begin());
+                }
+                row[x] = index;
+            }
+            return;
         }
-        line[0] = 2;  // Up
-        const unsigned char* above = row - stride;
-        for (size_t i = 0; i < stride; ++i) line[1 + i] = static_cast<unsigned char>(row[i] - above[i]);
-    }
+        unsigned char* o = row.data();
+        for (int x = 0; x < width; ++x, o += 4) {
+            const uint32_t c = in[x];
+            o[0] = static_cast<unsigned char>(c >> 16);
+            o[1] = static_cast<unsigned char>(c >> 8);
+            o[2] = static_cast<unsigned char>(c);
+            o[3] = static_cast<unsigned char>(c >> 24);
+        }
+    };
+
+    std::string packed;
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         *reason = "zlib could not start compressing";
         return false;
     }
-    std::vector<unsigned char> packed(deflateBound(&z, static_cast<uLong>(filtered.size())));
-    z.next_in = filtered.data();
-    z.avail_in = static_cast<uInt>(filtered.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    const int done = deflate(&z, Z_FINISH);
-    const size_t packedSize = packed.size() - z.avail_out;
+    bool ok = true;
+    auto pack = [&](const unsigned char* data, size_t size, int flush) {
+        z.next_in = const_cast<unsigned char*>(data);
+        z.avail_in = static_cast<uInt>(size);
+        do {
+            unsigned char chunk[65536];
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            const int status = deflate(&z, flush);
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                return;
+            }
+            packed.append(reinterpret_cast<const char*>(chunk), sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    };
+    for (int y = 0; y < height && ok; ++y) {
+        makeRow(y);
+        line[0] = y == 0 ? 0 : 2;  // None for the first row (nothing above), then Up
+        for (size_t i = 0; i < stride; ++i) line[1 + i] = static_cast<unsigned char>(row[i] - (y == 0 ? 0 : above[i]));
+        pack(line.data(), line.size(), Z_NO_FLUSH);
+        row.swap(above);
+    }
+    if (ok) pack(nullptr, 0, Z_FINISH);
     deflateEnd(&z);
-    if (done != Z_STREAM_END) {
+    if (!ok) {
         *reason = "zlib could not compress the picture";
         return false;
     }
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out->assign(kSignature, kSignature + 8);
-    std::vector<unsigned char> header;
-    appendBigEndian(&header, static_cast<uint32_t>(width));
-    appendBigEndian(&header, static_cast<uint32_t>(height));
-    const unsigned char rest[5] = {8, static_cast<unsigned char>(bytesPerPixel == 4 ? 6 : 3), 0, 0, 0};
-    header.insert(header.end(), rest, rest + 5);
-    appendChunk(out, "IHDR", header.data(), header.size());
+
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    auto bigEndian32 = [](std::string* s, uint32_t v) {
+        const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+        s->append(b, 4);
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        bigEndian32(out, static_cast<uint32_t>(data.size()));
+        const size_t start = out->size();
+        out->append(type, 4);
+        out->append(data);
+        bigEndian32(out, static_cast<uint32_t>(
+                             crc32(0L, reinterpret_cast<const Bytef*>(out->data() + start), static_cast<uInt>(data.size() + 4))));
+    };
+    out->assign(kSignature, 8);
+    std::string header;
+    bigEndian32(&header, static_cast<uint32_t>(width));
+    bigEndian32(&header, static_cast<uint32_t>(height));
+    header += {8, static_cast<char>(bytesPerPixel == 4 ? 6 : 3), 0, 0, 0};
+    out->reserve(packed.size() + 4096);
+    chunk("IHDR", header);
     if (bytesPerPixel == 1) {
-        appendChunk(out, "PLTE", palette.data(), palette.size());
-        appendChunk(out, "tRNS", alphas.data(), alphas.size());
+        std::string palette, alphas;
+        for (uint32_t c : colours) {
+            palette += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+            alphas += static_cast<char>(c >> 24);
+        }
+        chunk("PLTE", palette);
+        chunk("tRNS", alphas);
     }
-    appendChunk(out, "IDAT", packed.data(), packedSize);
-    appendChunk(out, "IEND", nullptr, 0);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
     return true;
 }
 
@@ -298,50 +444,17 @@ bool encodeFastPng(const std::vector<unsigned char>& pixels, int width, int heig
 
 bool savePngFast(const std::string& path, const uint32_t* argb, int width, int height,
                  std::string* error) {
+    // No SDL call here: screenshots may be written on threads of their own.
     if (width <= 0 || height <= 0) {
         if (error) *error = "cannot write " + path + ": the picture has no pixels";
         return false;
     }
-    // Of 256 colours or fewer, with a palette, as savePng stores them: the same kind of file.
-    // No SDL call here: screenshots may be written on threads of their own.
-    std::vector<unsigned char> pixels, palette, alphas;
-    int bytesPerPixel = 4;
-    const size_t count = static_cast<size_t>(width) * height;
-    if (const std::vector<uint32_t> colours = fewColours(argb, width, height); !colours.empty()) {
-        bytesPerPixel = 1;
-        for (uint32_t c : colours) {
-            palette.insert(palette.end(), {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
-                                           static_cast<unsigned char>(c)});
-            alphas.push_back(static_cast<unsigned char>(c >> 24));
-        }
-        pixels.resize(count);
-        uint32_t last = colours[0];
-        unsigned char index = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (argb[i] != last) {
-                last = argb[i];
-                index = static_cast<unsigned char>(std::lower_bound(colours.begin(), colours.end(), last) - colours.begin());
-            }
-            pixels[i] = index;
-        }
-    } else {
-        pixels.resize(count * 4);
-        unsigned char* o = pixels.data();
-        for (size_t i = 0; i < count; ++i, o += 4) {
-            const uint32_t c = argb[i];
-            o[0] = static_cast<unsigned char>(c >> 16);
-            o[1] = static_cast<unsigned char>(c >> 8);
-            o[2] = static_cast<unsigned char>(c);
-            o[3] = static_cast<unsigned char>(c >> 24);
-        }
-    }
-    std::vector<unsigned char> bytes;
-    std::string reason;
-    if (!encodeFastPng(pixels, width, height, bytesPerPixel, palette, alphas, &bytes, &reason)) {
+    std::string bytes, reason;
+    if (!encodeFastPng(argb, width, height, &bytes, &reason)) {
         if (error) *error = "cannot write " + path + ": " + reason;
         return false;
     }
-    return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
+    return files::replaceFile(path, bytes, error);
 }
 
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,

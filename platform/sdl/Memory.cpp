@@ -31,6 +31,8 @@
 namespace platform::memory {
 namespace {
 
+constexpr std::size_t kLibraryMmapThreshold = std::size_t{256} << 10;
+
 #if MIMOSA_LARGE_BLOCKS_MAPPED
 
 constexpr std::size_t kLarge = std::size_t{256} << 10;  // from here on, a block of its own
@@ -76,9 +78,11 @@ char* mapSpan(std::size_t span) {
 // The mapping a block of bytes takes, its header included; zero when no mapping can hold it.
 std::size_t spanFor(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) - kHeader - kStep) return 0;
+    // In steps of a quarter megabyte: the whole huge pages of a large block are huge pages,
+    // and its tail is small ones. Rounded up to a whole huge page, a picture of a power-of-two
+    // size (whose header tips it over) would take half as much again.
     const std::size_t need = bytes + kHeader;
-    const std::size_t step = need >= kStep ? kStep : kFine;
-    return (need + step - 1) / step * step;
+    return (need + kFine - 1) / kFine * kFine;
 }
 
 // Keeps a block that nobody holds, for take() to hand out again; false when the cache is full.
@@ -97,11 +101,11 @@ void* take(std::size_t bytes, bool zeroed) {
     char* start = nullptr;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
-        // The smallest kept block that fits without wasting more than its own size.
+        // The smallest kept block that fits without wasting more than a quarter of it.
         auto best = b.kept.end();
         for (auto it = b.kept.begin(); it != b.kept.end(); ++it) {
             const std::size_t s = spanOf(*it);
-            if (s >= span && s <= 2 * span && (best == b.kept.end() || s < spanOf(*best))) best = it;
+            if (s >= span && s <= span + span / 4 && (best == b.kept.end() || s < spanOf(*best))) best = it;
         }
         if (best != b.kept.end()) {
             start = *best;
@@ -227,6 +231,20 @@ void prepareLarge(std::size_t bytes) noexcept {
 }
 
 void routeLibraryAllocations() {
+#if defined(__GLIBC__)
+    static std::once_flag tuned;
+    std::call_once(tuned, [] {
+        // Set before the first thread: every thread that allocates (the picture decoders,
+        // the music loader, the screenshot writers) would otherwise get an arena of its own,
+        // which keeps what it freed; two arenas hold a 3,000-frame game with screenshots to
+        // some 95 MB where a dozen took 110. Blocks from a quarter megabyte on are mapped on
+        // their own and unmapped when freed, and a heap hands back what it frees past 1 MiB,
+        // instead of the thresholds growing with every large block freed.
+        mallopt(M_ARENA_MAX, 2);
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLibraryMmapThreshold));
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    });
+#endif
 #if MIMOSA_LARGE_BLOCKS_MAPPED
     static std::once_flag once;
     std::call_once(once, [] { SDL_SetMemoryFunctions(libraryMalloc, libraryCalloc, libraryRealloc, libraryFree); });

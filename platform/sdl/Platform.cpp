@@ -51,6 +51,16 @@ void detail::settleBeforeThreads() {
         SDL_HasSSE2();
         SDL_AudioCVT cvt;  // the sample converters, picked from those features
         SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+        // SDL shares one record per RGB pixel format between every surface of that format,
+        // made by the first SDL_AllocFormat and freed with the last surface, under a spin
+        // lock of its own. The thread sanitizer cannot see that lock inside SDL, and reported
+        // the record made and freed by one picture thread as read by another. Held here for
+        // the life of the process, the records pictures decode and convert to are made
+        // before any thread starts and never freed.
+        for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888,
+                              SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
+                              SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888})
+            SDL_AllocFormat(format);
     });
 }
 

@@ -138,7 +138,13 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     // A picture is drawn at its own size first, so its SDL texture is made now, while the
     // caller is loading (start-up then waits for the font or the next picture anyway),
     // rather than in the middle of the first frame.
-    Texture::Impl::level(*t, 0);
+    // Its texels are then the renderer's to keep; this copy goes (a sheet's or a background's
+    // is megabytes), and is read from the file again only if something asks for it.
+    if (Texture::Impl::level(*t, 0)) {
+        Texels().swap(t->texels_);
+        t->impl_->texelsDropped = true;
+        t->impl_->source = path;
+    }
     return t;
 }
 

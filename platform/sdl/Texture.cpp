@@ -1,9 +1,12 @@
 // Textures over SDL: the texels kept beside SDL textures of each mip level, made on first use
 // and uploaded only where they hold something.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Gfx.h"
 #include "platform/common/Levels.h"
+#include "platform/sdl/Decode.h"
 #include "platform/sdl/Device.h"
 
 namespace platform::gfx {
@@ -32,8 +35,18 @@ void Texture::Impl::dropLevels() {
     }
 }
 
+const Texels& Texture::texels() const {
+    // Read again from the file: the object is never made const, only seen through const.
+    if (impl_->texelsDropped) Impl::restoreTexels(const_cast<Texture&>(*this));
+    return texels_;
+}
+
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
+    if (impl_->texelsDropped) {
+        texels_.resize(static_cast<size_t>(width_) * height_);  // every one written below
+        impl_->texelsDropped = false;
+    }
     opaqueWidth_ = opaqueHeight_ = 0;  // not looked at: glyphs and the like are rarely opaque
     impl_->contentWidth = width_;
     impl_->contentHeight = height_;
@@ -49,6 +62,7 @@ SDL_Texture* Texture::Impl::level(Texture& texture, int index) {
     }
     if (self.levels[index]) return self.levels[index];
     const Device::Impl& device = texture.device_->impl();
+    if (self.texelsDropped) restoreTexels(texture);
     // Level 0 is read straight from the texels; smaller levels halve it step by step.
     const uint32_t* data = texture.texels_.data();
     std::vector<uint32_t> halved;
@@ -94,6 +108,21 @@ SDL_Texture* Texture::Impl::level(Texture& texture, int index) {
     }
     self.levels[index] = t;
     return t;
+}
+
+void Texture::Impl::restoreTexels(Texture& texture) {
+    Impl& self = *texture.impl_;
+    self.texelsDropped = false;
+    Decoded d = decode(self.source, std::max(texture.width_, texture.height_));
+    if (d.error.empty() && d.found.storageWidth == texture.width_ && d.found.storageHeight == texture.height_) {
+        texture.texels_ = std::move(d.texels);
+        return;
+    }
+    // The file is gone or is another picture now: what the renderer shows stays as it was,
+    // and the texels read as transparent.
+    std::fprintf(stderr, "texture: cannot read \"%s\" again%s%s\n", self.source.c_str(),
+                 d.error.empty() ? "" : ": ", d.error.c_str());
+    texture.texels_.assign(static_cast<size_t>(texture.width_) * texture.height_, 0u);
 }
 
 }  // namespace platform::gfx

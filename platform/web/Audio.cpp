@@ -78,6 +78,22 @@ EM_JS(int, mimosa_audio_open, (), {
         for (const v of data) peak = Math.max(peak, Math.abs(v));
         return peak;
     };
+    // The loudest sample each bus has given since trackPeaks() (for tests: a short effect is
+    // over before a look at the analyser may come). Processors run only once asked for.
+    a.peaks = { music: 0, effects: 0 };
+    a.trackPeaks = () => {
+        if (a.peakProcessors) return;
+        a.peakProcessors = ["music", "effects"].map((kind) => {
+            const p = context.createScriptProcessor(1024, 2, 2);
+            p.onaudioprocess = (e) => {
+                for (let c = 0; c < e.inputBuffer.numberOfChannels; ++c)
+                    for (const v of e.inputBuffer.getChannelData(c)) a.peaks[kind] = Math.max(a.peaks[kind], Math.abs(v));
+            };
+            buses[kind].connect(p);
+            p.connect(context.destination);  // silent: a processor runs only while connected
+            return p;
+        });
+    };
     Module.mimosaAudio = a;
     return context.sampleRate;
 });

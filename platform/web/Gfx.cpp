@@ -137,6 +137,9 @@ Texture::Texture(Device* device, int width, int height, Texels&& texels)
     : device_(device), width_(width), height_(height), texels_(std::move(texels)),
       impl_(std::make_unique<Impl>()) {}
 
+// The page keeps every texture's texels: its smaller levels are made from them on the CPU.
+const Texels& Texture::texels() const { return texels_; }
+
 Texture::~Texture() {
     device_->flush();  // queued draws may read this texture's levels
 }

@@ -69,6 +69,8 @@ constexpr DWORD kFvfScreenVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // --- Texture --------------------------------------------------------------------------
 
+const Texels& Texture::texels() const { return texels_; }
+
 Texture::Texture(Device* device, int width, int height, Texels&& texels)
     : device_(device), width_(width), height_(height), texels_(std::move(texels)),
       impl_(std::make_unique<Impl>()) {}

@@ -214,12 +214,22 @@ TEST(Capture, BrokenPicturesAreNamedWithWhatIsWrong) {
     }
 }
 
+// A data folder without its default sheet is damaged: the game stops with the fatal error.
 TEST(Capture, MissingDefaultSheetIsFatal) {
-    const std::string empty = testing_support::makeTempDir("nodata");
-    const auto r = runCommand(std::string(MIMOSA_CAPTURE) + " --frames 2 --data " + empty);
-    EXPECT_NE(r.status, 0);
+    const std::string data = testing_support::makeTempDir("nosheet");
+    std::filesystem::create_directories(data + "/texture");
+    const auto r = runCommand(std::string(MIMOSA_CAPTURE) + " --frames 2 --data " + data);
+    EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.output.find("texture/default.png"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(testing_support::fatalLine(brindle::fatal::kDefaultSheetMissing)), std::string::npos) << r.output;
+}
+
+// A folder that is no data folder at all is a bad --data: status 2, as --help says.
+TEST(Capture, AnEmptyDataFolderIsABadCommandLine) {
+    const std::string empty = testing_support::makeTempDir("nodata");
+    const auto r = runCommand(std::string(MIMOSA_CAPTURE) + " --frames 2 --data " + empty);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--data " + empty + " is not a data folder"), std::string::npos) << r.output;
 }
 
 TEST(Capture, MissingDataFolderIsNamed) {

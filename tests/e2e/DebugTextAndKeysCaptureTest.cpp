@@ -20,15 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CaptureTest : public ::testing::Test {
+class DebugTextAndKeysCapture : public ::testing::Test {
 protected:
-    CaptureTest() {
+    DebugTextAndKeysCapture() {
         dir_ = fs::temp_directory_path() /
                ("mimosa-capture-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
-    ~CaptureTest() override { fs::remove_all(dir_); }
+    ~DebugTextAndKeysCapture() override { fs::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -57,14 +57,14 @@ protected:
 
 }  // namespace
 
-TEST_F(CaptureTest, FrameOneDumpListsTheThreeDebugTextsInOrder) {
+TEST_F(DebugTextAndKeysCapture, FrameOneDumpListsTheThreeDebugTextsInOrder) {
     ASSERT_EQ(run("--frames 1 --dump 1:" + path("d.json")), 0);
     const auto d = dump("d.json");
     EXPECT_EQ(d["debugText"], nlohmann::json({"FramePerSecond is 625", "mouse(400, 300)", "object count = 0"}));
     EXPECT_EQ(d["input"]["keyPressed"], nlohmann::json::array());
 }
 
-TEST_F(CaptureTest, FrameTwoShowsTheBlueRateTextAtItsPlace) {
+TEST_F(DebugTextAndKeysCapture, FrameTwoShowsTheBlueRateTextAtItsPlace) {
     ASSERT_EQ(run("--frames 2 --shot 2:" + path("s.png")), 0);
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
@@ -102,7 +102,7 @@ TEST_F(CaptureTest, FrameTwoShowsTheBlueRateTextAtItsPlace) {
     EXPECT_GT(countIn(10, 30, 10 + 16 * 8, 46, 0xFF0000FFu), 50);
 }
 
-TEST_F(CaptureTest, PressedKeyIsInTheKeyboardStateOfItsFrameOnly) {
+TEST_F(DebugTextAndKeysCapture, PressedKeyIsInTheKeyboardStateOfItsFrameOnly) {
     ASSERT_EQ(run("--frames 6 --press 5:space --press 5:z --press 6:space --dump 4:" + path("4.json") +
                   " --dump 5:" + path("5.json") + " --dump 6:" + path("6.json")),
               0);
@@ -112,7 +112,7 @@ TEST_F(CaptureTest, PressedKeyIsInTheKeyboardStateOfItsFrameOnly) {
     EXPECT_EQ(dump("6.json")["input"]["keyPressed"], nlohmann::json({0x39}));
 }
 
-TEST_F(CaptureTest, UnknownKeyNameIsAUsageError) {
+TEST_F(DebugTextAndKeysCapture, UnknownKeyNameIsAUsageError) {
     std::string errors;
     EXPECT_EQ(run("--frames 1 --press 3:nosuchkey", &errors), 2);
     EXPECT_NE(errors.find("nosuchkey"), std::string::npos) << errors;

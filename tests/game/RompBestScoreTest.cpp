@@ -31,7 +31,7 @@ int lineCount(const std::string& text) {
 }
 
 // Points XDG_DATA_HOME at a fresh folder for one test and puts the old value back after it.
-class BestScoreTest : public ::testing::Test {
+class RompBestScoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* old = std::getenv("XDG_DATA_HOME");
@@ -55,7 +55,7 @@ private:
     std::string old_;
 };
 
-TEST(BestScoreParse, OnlyAWholeCountOfTheDeckIsAScore) {
+TEST(RompBestScoreParse, OnlyAWholeCountOfTheDeckIsAScore) {
     struct Case {
         const char* text;
         int value;  // -1: no score
@@ -76,7 +76,7 @@ TEST(BestScoreParse, OnlyAWholeCountOfTheDeckIsAScore) {
     }
 }
 
-TEST_F(BestScoreTest, TheFileLivesInXdgDataHomeElseInHomeLocalShare) {
+TEST_F(RompBestScoreTest, TheFileLivesInXdgDataHomeElseInHomeLocalShare) {
     EXPECT_EQ(romp::bestScorePath(), file());
     // A relative XDG_DATA_HOME is ignored, as the base directory rules say.
     const char* home = std::getenv("HOME");
@@ -90,7 +90,7 @@ TEST_F(BestScoreTest, TheFileLivesInXdgDataHomeElseInHomeLocalShare) {
     }
 }
 
-TEST_F(BestScoreTest, SaveThenLoadAndTheFolderIsMadeOnTheWay) {
+TEST_F(RompBestScoreTest, SaveThenLoadAndTheFolderIsMadeOnTheWay) {
     ASSERT_FALSE(fs::exists(home_ + "/mimosa-rush"));
     ASSERT_TRUE(romp::saveBestScore(12));
     EXPECT_EQ(testing_support::readFile(file()), "12\n");
@@ -108,7 +108,7 @@ TEST_F(BestScoreTest, SaveThenLoadAndTheFolderIsMadeOnTheWay) {
     EXPECT_EQ(romp::loadBestScore(), 13);
 }
 
-TEST_F(BestScoreTest, ABrokenFileIsNoScoreWithOneLineNamingIt) {
+TEST_F(RompBestScoreTest, ABrokenFileIsNoScoreWithOneLineNamingIt) {
     struct Case {
         const char* what;
         void (*make)(const std::string& path);
@@ -136,7 +136,7 @@ TEST_F(BestScoreTest, ABrokenFileIsNoScoreWithOneLineNamingIt) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot keep 5"), std::string::npos);
 }
 
-TEST_F(BestScoreTest, AnUnreadableFileIsNoScore) {
+TEST_F(RompBestScoreTest, AnUnreadableFileIsNoScore) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     testing_support::writeFile(file(), "9\n");
     fs::permissions(file(), fs::perms::none);
@@ -148,7 +148,7 @@ TEST_F(BestScoreTest, AnUnreadableFileIsNoScore) {
 // A child process saves in a loop; the parent kills it with SIGKILL as soon as it sees the
 // temporary file, that is, in the middle of a save. Whatever moment the kill hits, best.txt is
 // whole: the old best or the new one, never a torn or empty file.
-TEST_F(BestScoreTest, ASaveKilledMidwayLeavesTheOldBestWhole) {
+TEST_F(RompBestScoreTest, ASaveKilledMidwayLeavesTheOldBestWhole) {
     ASSERT_TRUE(romp::saveBestScore(4));
     // Any temporary file of the save beside best.txt.
     auto temporaryThere = [&] {
@@ -195,7 +195,7 @@ TEST_F(BestScoreTest, ASaveKilledMidwayLeavesTheOldBestWhole) {
 // A file that is there but holds no count is renamed aside before anything replaces it, and
 // an earlier one kept aside is not overwritten; what is not a regular file is never opened
 // (a FIFO would hold the game) and never written.
-TEST_F(BestScoreTest, AFileThatHoldsNoCountIsKeptAsideNotReplaced) {
+TEST_F(RompBestScoreTest, AFileThatHoldsNoCountIsKeptAsideNotReplaced) {
     fs::create_directories(home_ + "/mimosa-rush");
     const std::string binary("\x89PNG\0\x01garbage", 13);
     const struct {
@@ -238,7 +238,7 @@ TEST_F(BestScoreTest, AFileThatHoldsNoCountIsKeptAsideNotReplaced) {
 }
 
 // Links where the temporary file might go lead nowhere: the save makes a file of its own.
-TEST_F(BestScoreTest, NoLinkIsFollowedForTheTemporaryFile) {
+TEST_F(RompBestScoreTest, NoLinkIsFollowedForTheTemporaryFile) {
     fs::create_directories(home_ + "/mimosa-rush");
     const std::string outside = home_ + "/outside.txt";
     testing_support::writeFile(outside, "keep me\n");
@@ -256,7 +256,7 @@ TEST_F(BestScoreTest, NoLinkIsFollowedForTheTemporaryFile) {
 
 // Games finishing at the same moment, each a process of its own, released together: the
 // highest count is the one kept, every round.
-TEST_F(BestScoreTest, GamesFinishingTogetherKeepTheHighestCount) {
+TEST_F(RompBestScoreTest, GamesFinishingTogetherKeepTheHighestCount) {
     ASSERT_TRUE(romp::saveBestScore(1));
     for (int round = 0; round < 30; ++round) {
         int gate[2];

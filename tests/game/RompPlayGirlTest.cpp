@@ -11,7 +11,7 @@ namespace {
 using brindle::Vec2;
 using game_test::PlayFixture;
 
-class GirlTest : public PlayFixture {
+class RompPlayGirlTest : public PlayFixture {
 protected:
     // A girl sent in like the spawner does, run until she is on her lane.
     romp::RompPlayGirl* runningGirl(int number) {
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(GirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
+TEST_F(RompPlayGirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
     holdSpawner();
     land();
     romp::RompPlayGirl* girl = runningGirl(4);
@@ -51,7 +51,7 @@ TEST_F(GirlTest, AngryGirlChargesThroughThePlayerToTwiceTheDistance) {
     girl->release();
 }
 
-TEST_F(GirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
+TEST_F(RompPlayGirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
     holdSpawner();
     land();
     romp::RompPlayGirl* girl = runningGirl(4);
@@ -68,7 +68,7 @@ TEST_F(GirlTest, GirlTouchingThePlayerOnItsLaneIsCaught) {
     EXPECT_EQ(life->hitCount, 0);
 }
 
-TEST_F(GirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
+TEST_F(RompPlayGirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
     holdSpawner();
     land();
     romp::RompPlayGirl* girl = runningGirl(4);
@@ -80,7 +80,7 @@ TEST_F(GirlTest, StruckAndTouchingInTheSameFrameMakesHerAngryNotCaught) {
     EXPECT_EQ(static_cast<romp::RompGattingGirlGage*>(play->getChildByName("get"))->catchCount, 0);
 }
 
-TEST(RompMobQuery, KnownQuestionsAnswerAndOthersAreFatal) {
+TEST(RompPlayGirlAndEnemy, KnownQuestionsAnswerAndOthersAreFatal) {
     romp::RompPlayGirl girl;
     romp::RompEnemy enemy;
     girl.isLine1 = true;

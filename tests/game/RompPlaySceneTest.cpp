@@ -24,9 +24,9 @@ std::string textureName(const brindle::Texture* texture) {
     return "";
 }
 
-class PlaySceneTest : public PlayFixture {};
+class RompPlaySceneTest : public PlayFixture {};
 
-TEST_F(PlaySceneTest, DealsEveryNumberOnceThenEndsAtASpawnTime) {
+TEST_F(RompPlaySceneTest, DealsEveryNumberOnceThenEndsAtASpawnTime) {
     life->name = "retired";  // the player's hits find no hearts to take
     std::map<int, int> dealt;  // number -> times it left the deck
     int banners = 0;
@@ -83,7 +83,7 @@ TEST_F(PlaySceneTest, DealsEveryNumberOnceThenEndsAtASpawnTime) {
     std::printf("whole deck, seed 1: %d frames of 1/60 s, %d caught\n", frames, result->catchCount);
 }
 
-TEST_F(PlaySceneTest, FirstSpawnNeedsMoreThanThreeSeconds) {
+TEST_F(RompPlaySceneTest, FirstSpawnNeedsMoreThanThreeSeconds) {
     // 0.25 s steps reach exactly 3.0: not enough; the next step spawns.
     auto mobs = [&] {
         std::vector<brindle::Node*> out;
@@ -101,7 +101,7 @@ TEST_F(PlaySceneTest, FirstSpawnNeedsMoreThanThreeSeconds) {
     EXPECT_LT(play->spawnInterval, 2.0f);
 }
 
-TEST_F(PlaySceneTest, TwoBannersFinishingTogetherLeaveOneResultAndNoStrayScene) {
+TEST_F(RompPlaySceneTest, TwoBannersFinishingTogetherLeaveOneResultAndNoStrayScene) {
     // The third heart and the empty deck can each add a banner; when both finish their slide
     // in the same tick the second request replaces the first, which must not stay behind.
     holdSpawner();

@@ -1,4 +1,5 @@
 // The player's strike rule, its damage states and the lives panel's limit.
+#include <algorithm>
 #include <vector>
 
 #include "engine/input/InputManager.h"
@@ -12,7 +13,7 @@ namespace {
 using brindle::Vec2;
 using game_test::PlayFixture;
 
-class PlayerTest : public PlayFixture {
+class RompPlayerTest : public PlayFixture {
 protected:
     // A 40 x 40 mob centred at (x, y) on the given lane, added to the scene like a spawned one.
     template <class Mob>
@@ -32,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, StrikeReachesMobsOnItsLaneInsideTheSquareInFront) {
+TEST_F(RompPlayerTest, StrikeReachesMobsOnItsLaneInsideTheSquareInFront) {
     holdSpawner();
     land();
     ASSERT_TRUE(player->isLine1);
@@ -69,7 +70,7 @@ TEST_F(PlayerTest, StrikeReachesMobsOnItsLaneInsideTheSquareInFront) {
     EXPECT_NE(effects[0]->flippedX, effects[1]->flippedX);
 }
 
-TEST_F(PlayerTest, SpaceBeatsZInTheSameFrame) {
+TEST_F(RompPlayerTest, SpaceBeatsZInTheSameFrame) {
     holdSpawner();
     land();
     brindle::inputManager->keyboard.keyPressed[brindle::DIK_Z] = 1;
@@ -80,7 +81,7 @@ TEST_F(PlayerTest, SpaceBeatsZInTheSameFrame) {
     EXPECT_TRUE(player->isLine1) << "it counts as on the lane it left until it lands";
 }
 
-TEST_F(PlayerTest, HitsDuringInvulnerabilityCostNothing) {
+TEST_F(RompPlayerTest, HitsDuringInvulnerabilityCostNothing) {
     holdSpawner();
     land();
     // Two hits before one update: one heart.
@@ -112,7 +113,7 @@ TEST_F(PlayerTest, HitsDuringInvulnerabilityCostNothing) {
     EXPECT_EQ(life->hitCount, 2) << "hits count again once the two seconds are over";
 }
 
-TEST_F(PlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
+TEST_F(RompPlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
     holdSpawner();
     for (int hit = 1; hit <= 3; ++hit) {
         life->loseLife();
@@ -130,6 +131,27 @@ TEST_F(PlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
     EXPECT_EQ(life->hitCount, 3);
     EXPECT_EQ(banners(), 1);
     for (const char* name : {"1", "2", "3"}) EXPECT_EQ(life->getChildByName(name)->children.size(), 1u) << name;
+}
+
+TEST_F(RompPlayerTest, TheLostHeartsCrossStaysInsideItsHeartsSpaceAsItFliesIn) {
+    // Each heart has 100 x 100 of the panel; the cross must not reach the next heart or below
+    // the panel. It is the default sheet's plus mark turned 45 degrees, whose arms reach the
+    // middles of its 16 x 16 cell's sides: all of it lies within the circle of half the cell,
+    // on a heart drawn at twice its size.
+    holdSpawner();
+    life->loseLife();
+    const brindle::Node* heart = life->getChildByName("1");
+    ASSERT_NE(heart, nullptr);
+    ASSERT_EQ(heart->children.size(), 1u);
+    const brindle::Node* mark = heart->children[0];
+    float largest = 0.0f;
+    for (int frame = 0; frame <= 70; ++frame) {
+        const float half = mark->size.x / 2.0f * heart->scale.x * mark->scale.x;
+        largest = std::max(largest, half);
+        EXPECT_LE(half, 50.0f) << "frame " << frame << ": the cross reaches out of its heart's space";
+        tick();
+    }
+    EXPECT_GT(largest, 30.0f) << "the cross is there to be seen";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ grep -q "cannot use the data folder $work/no-such-folder" "$work/data.err" ||
 mkdir -p "$work/empty"
 "$prefix/bin/mimosa-capture" --frames 1 --data "$work/empty" >/dev/null 2>"$work/empty.err"
 status=$?
-grep -q 'main:77 : エラー' "$work/empty.err" && [ "$status" -eq 3 ] ||
+grep -q 'is not a data folder' "$work/empty.err" && [ "$status" -eq 2 ] ||
   fail "--data with no texture/ exits $status: $(cat "$work/empty.err")"
 
 # The installed game from /: once the audio output is open, start-up has loaded the default

@@ -5,6 +5,9 @@
 // conversion, and the texture knows which of them are opaque.
 #include <gtest/gtest.h>
 
+#include <cstdio>  // jpeglib.h needs FILE declared first
+#include <jpeglib.h>
+
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -231,3 +234,121 @@ TEST(PictureLoad, APrefetchGivesTheSameReasonsAndOneNobodyTakesIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JPEG of four quadrants written by libjpeg as CMYK (stored inverted, with the Adobe marker,
+// as Photoshop writes it) or as YCCK, which libjpeg makes of the same CMYK.
+std::string cmykJpeg(J_COLOR_SPACE stored, const uint32_t (&quadrants)[4], int size) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* bytes = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &bytes, &length);
+    info.image_width = static_cast<JDIMENSION>(size);
+    info.image_height = static_cast<JDIMENSION>(size);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(size) * 4);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < size; ++x) {
+            const uint32_t rgb = quadrants[(y >= size / 2) * 2 + (x >= size / 2)];
+            const unsigned r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+            const unsigned k = 255 - std::max({r, g, b});
+            // Inverted CMYK: 255 is no ink. With k's ink laid, c = 255 - (255 - r) ... as stored.
+            const unsigned most = std::max({r, g, b});
+            unsigned char* p = &row[static_cast<size_t>(x) * 4];
+            p[0] = static_cast<unsigned char>(most ? r * 255 / most : 255);
+            p[1] = static_cast<unsigned char>(most ? g * 255 / most : 255);
+            p[2] = static_cast<unsigned char>(most ? b * 255 / most : 255);
+            p[3] = static_cast<unsigned char>(255 - k);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(bytes), length);
+    std::free(bytes);
+    return out;
+}
+
+}  // namespace
+
+// CMYK and YCCK pictures show their own colours (SDL2_image handed them out with red and blue
+// swapped and their black as alpha), and plain ones still show theirs.
+TEST(PictureLoad, CmykAndYcckJpegsShowTheirColours) {
+    testing_support::HeadlessEngine engine;
+    const fs::path dir = testing_support::makeTempDir("cmyk");
+    const uint32_t quadrants[4] = {0xE02010, 0x20C040, 0x3040D0, 0x806040};  // red, green, blue, a dark brown
+    const int size = 64;
+    for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
+        SCOPED_TRACE(stored == JCS_CMYK ? "CMYK" : "YCCK");
+        const fs::path file = dir / (stored == JCS_CMYK ? "cmyk.jpg" : "ycck.jpg");
+        testing_support::writeFile(file, cmykJpeg(stored, quadrants, size));
+        std::vector<uint32_t> argb;
+        int w = 0, h = 0;
+        std::string error;
+        ASSERT_TRUE(platform::image::load(file.string(), &argb, &w, &h, &error)) << error;
+        ASSERT_EQ(w, size);
+        ASSERT_EQ(h, size);
+        for (int q = 0; q < 4; ++q) {
+            const int x = q % 2 * size / 2 + size / 4, y = q / 2 * size / 2 + size / 4;
+            const uint32_t got = argb[static_cast<size_t>(y) * size + x];
+            EXPECT_EQ(got >> 24, 0xFFu) << "quadrant " << q;
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(quadrants[q] >> shift & 0xFF), 8)
+                    << "quadrant " << q << std::hex << ": " << got << " for " << quadrants[q];
+        }
+    }
+}
+
+// Damage libjpeg reads past (the picture still decodes) is said, in libjpeg's words, as the
+// loader's warning; a clean picture has none.
+TEST(PictureLoad, DamagedJpegDataIsWarnedInLibjpegsWords) {
+    testing_support::HeadlessEngine engine;
+    const fs::path dir = testing_support::makeTempDir("damaged-jpeg");
+    std::vector<uint32_t> px(96 * 64);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    std::string error;
+    ASSERT_TRUE(platform::image::saveJpeg((dir / "whole.jpg").string(), px.data(), 96, 64, 90, &error)) << error;
+    const std::string whole = testing_support::readFile(dir / "whole.jpg");
+    ASSERT_GT(whole.size(), 600u);
+    // Stray bytes before the quantisation tables' marker; a scan's bytes flipped in its middle.
+    std::string stray = whole;
+    const size_t tables = stray.find("\xFF\xDB");
+    ASSERT_NE(tables, std::string::npos);
+    stray.insert(tables, "\x12\x34\x56");
+    std::string flipped = whole;
+    for (size_t i = flipped.size() / 2; i < flipped.size() / 2 + 8; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    testing_support::writeFile(dir / "stray.jpg", stray);
+    testing_support::writeFile(dir / "flipped.jpg", flipped);
+    const struct {
+        const char* name;
+        const char* warning;  // its start; empty: none
+    } cases[] = {
+        {"whole.jpg", ""},
+        {"stray.jpg", "the picture is damaged (Corrupt JPEG data: 3 extraneous bytes before marker 0xdb)"},
+        {"flipped.jpg", "the picture is damaged ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::gfx::ImageInfo info;
+        std::string reason;
+        brindle::device->loadTexture((dir / c.name).string(), &info, &reason);
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(info.imageWidth, 96);
+        if (*c.warning) {
+            EXPECT_EQ(info.warning.rfind(c.warning, 0), 0u) << info.warning;
+        } else {
+            EXPECT_EQ(info.warning, "");
+        }
+    }
+}

@@ -25,7 +25,7 @@ TestScene* TestScene::create() {
 HeadlessEngine::HeadlessEngine(std::function<brindle::Scene*()> firstScene, uint32_t seed) {
     if (!firstScene) firstScene = [] { return static_cast<brindle::Scene*>(TestScene::create()); };
     // The font's choice is remembered where the game keeps it.
-    if (!brindle::initRuntime({true, false, firstScene, seed, {}, {}, "mimosa-rush"}))
+    if (!brindle::initRuntime({true, false, firstScene, seed, {}, nullptr, {}, "mimosa-rush"}))
         throw std::runtime_error("no headless window or device");
     // The output opens as the game's first frame lets it: tests play sounds without drawing.
     platform::audio::startDeferredOpen();

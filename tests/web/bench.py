@@ -98,7 +98,7 @@ def main():
     print("%d sprites in Chromium: the page's work %.2f ms a frame, frames %.2f ms apart"
           % (args.sprites, page["frameMs"], page["intervalMs"]))
     if args.native_bench:
-        native = sprites_native(args.native_bench, args.sprites)
+        native = sprites_native(os.path.abspath(args.native_bench), args.sprites)
         print("%d sprites natively (SDL, headless software renderer): %.2f ms a frame; Chromium's work over it %.2f, "
               "its frame interval over it %.2f" % (args.sprites, native, page["frameMs"] / native,
                                                   page["intervalMs"] / native))

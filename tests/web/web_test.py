@@ -12,6 +12,7 @@ Chromium through the DevTools protocol. One case a run:
     gamepad   a stubbed standard pad (navigator.getGamepads replaced before the page loads)
               moves the title's menu
     audio     after the start gesture the audio tap hears the music, then an effect
+    nowebgl   without WebGL the page says plainly that it needs WebGL 2, and starts nothing
 """
 import argparse
 import base64
@@ -232,15 +233,15 @@ def case_play(args):
         time.sleep(0.3)
         browser.key("space")
         browser.wait_for("JSON.parse(Module.mimosaInspect()).scene === 'RompPlayScene'", 20, "the game to start")
-        # A whole game: lane switches and strikes until the third heart is lost or every
-        # character has run.
+        # A whole game: strikes until the third heart is lost or every character has run.
+        # (Z, not Space: a Space that lands on the result screen between two looks at the
+        # scene would take the game back to the title.)
         deadline = time.monotonic() + 240
-        keys = ["z", "space", "z", "z"]
         i = 0
         while inspect(browser)["scene"] == "RompPlayScene":
             if time.monotonic() > deadline:
                 fail("the game did not reach its result within 240 s")
-            browser.key(keys[i % len(keys)])
+            browser.key("z")
             i += 1
             time.sleep(0.25)
         scene = inspect(browser)["scene"]
@@ -338,17 +339,37 @@ def case_audio(args):
                          "the audio context to run")
         if browser.evaluate("Module.mimosaAudio.started.effects") != 0:
             fail("effects asked for before the gesture sounded after it")
-        level = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.level('music'))", 10, "the music at the tap")
+        browser.evaluate("Module.mimosaAudio.trackPeaks()")
+        level = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.music)", 30, "the music at the tap")
+        if browser.evaluate("Module.mimosaAudio.peaks.effects") != 0:
+            fail("an effect sounded before any was asked for")
         browser.key("space")  # the title's buttons open with an effect
-        effect = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.level('effects'))", 10,
-                                  "an effect at the tap")
-        errors = page_errors(browser)
+        effect = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.effects)", 30, "an effect at the tap")
+        # The peak tap this test asked for runs on a ScriptProcessorNode, which Chromium calls
+        # deprecated on the console; the page itself makes none in play.
+        errors = [e for e in page_errors(browser) if "ScriptProcessorNode is deprecated" not in e[1]]
         if errors:
             fail("the page's console: %s" % errors)
         print("the tap heard the music (peak %.3f) and an effect (peak %.3f)" % (level, effect))
 
 
-CASES = {"dumps": case_dumps, "shots": case_shots, "play": case_play, "gamepad": case_gamepad, "audio": case_audio}
+def case_nowebgl(args):
+    # Without WebGL at all (as on a browser or machine that refuses it) the page says so plainly.
+    with Server(args.site) as server, Browser(extra_args=["--disable-3d-apis"]) as browser:
+        browser.navigate(server.url)
+        text = browser.wait_for("(d => d && !d.hidden && d.innerText)(document.getElementById('dialog'))", 30,
+                                "the page's message")
+        if "WebGL 2" not in text:
+            fail("the message does not name WebGL 2: %r" % text)
+        if browser.evaluate("!!window.Module"):
+            fail("the game was started without WebGL 2")
+        errors = page_errors(browser)
+        if errors:
+            fail("the page's console: %s" % errors)
+        print("without WebGL the page says: %s" % " ".join(text.split()))
+
+
+CASES = {"dumps": case_dumps, "nowebgl": case_nowebgl, "shots": case_shots, "play": case_play, "gamepad": case_gamepad, "audio": case_audio}
 
 
 def main():

@@ -42,6 +42,8 @@ std::vector<RiffCase> riffCases() {
         {"DataBeforeFmt", riffFile("WAVE", {{"data", kSamples}, {"fmt ", pcm16()}}), false, "no \"data\""},
         {"NoFmt", riffFile("WAVE", {{"data", kSamples}}), false, "no \"fmt \""},
         {"FmtShorterThanDeclared", shortFmt, false, "\"fmt \" chunk is shorter"},
+        {"FmtShorterThanARecord", riffFile("WAVE", {{"fmt ", {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC}}, {"data", kSamples}}),
+         false, "\"fmt \" chunk holds 10 bytes, fewer than the 16 of a format record"},
         {"OtherForm", riffFile("AVI ", {{"fmt ", pcm16()}, {"data", kSamples}}), false, "not a RIFF"},
         {"NotRiff", riffFile("WAVE", {{"fmt ", pcm16()}, {"data", kSamples}}, {}, "RIFX"), false, "not a RIFF"},
         // A RIFF size field that undercounts: the chunks are read by their own sizes as far

@@ -18,7 +18,7 @@ namespace pin = platform::input;
 namespace {
 
 // The harness brings up the input manager and the debug text as the game does.
-class InputTest : public ::testing::Test {
+class InputManagerTest : public ::testing::Test {
 protected:
 
     static void key(const char* name, bool down) { ASSERT_TRUE(pin::injectKey(name, down)) << name; }
@@ -42,7 +42,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InputTest, HeldKeyIsPressedInItsFirstFrameOnly) {
+TEST_F(InputManagerTest, HeldKeyIsPressedInItsFirstFrameOnly) {
     key("space", true);
     frame();
     EXPECT_EQ(keyboard().keyPressed[DIK_SPACE], 1);
@@ -58,7 +58,7 @@ TEST_F(InputTest, HeldKeyIsPressedInItsFirstFrameOnly) {
     EXPECT_EQ(keyboard().keyDown[DIK_SPACE], 0);
 }
 
-TEST_F(InputTest, KeyPressedAndReleasedWithinAFrameReadsPressedNotDown) {
+TEST_F(InputManagerTest, KeyPressedAndReleasedWithinAFrameReadsPressedNotDown) {
     key("z", true);
     key("z", false);
     key("space", true);
@@ -72,7 +72,7 @@ TEST_F(InputTest, KeyPressedAndReleasedWithinAFrameReadsPressedNotDown) {
     EXPECT_EQ(keyboard().keyDown[DIK_SPACE], 1);
 }
 
-TEST_F(InputTest, KeyboardQueueKeepsTheFirst1000EventsAndCountsTheRest) {
+TEST_F(InputManagerTest, KeyboardQueueKeepsTheFirst1000EventsAndCountsTheRest) {
     const uint64_t droppedBefore = pin::droppedEvents(pin::Device::Keyboard);
     // 1,100 events between two reads: "a" down/up 500 times, then "b" down/up 50 times.
     for (int i = 0; i < 1000; ++i) key("a", i % 2 == 0);
@@ -88,7 +88,7 @@ TEST_F(InputTest, KeyboardQueueKeepsTheFirst1000EventsAndCountsTheRest) {
     EXPECT_EQ(keyboard().keyPressed[DIK_B], 1);
 }
 
-TEST_F(InputTest, MouseStartsAtTheCentreFollowsTheCursorAndPrintsItsLine) {
+TEST_F(InputManagerTest, MouseStartsAtTheCentreFollowsTheCursorAndPrintsItsLine) {
     EXPECT_EQ(mouse().clientWidth, 800);
     EXPECT_EQ(mouse().clientHeight, 600);
     EXPECT_EQ(mouse().x, 400);
@@ -117,7 +117,7 @@ TEST_F(InputTest, MouseStartsAtTheCentreFollowsTheCursorAndPrintsItsLine) {
     EXPECT_EQ(debugTextQueuedTexts().back(), "mouse(-20, 650)");
 }
 
-TEST_F(InputTest, MouseButtonsAreLeftRightMiddle) {
+TEST_F(InputManagerTest, MouseButtonsAreLeftRightMiddle) {
     ASSERT_TRUE(pin::injectMouseButton(0, true));
     ASSERT_TRUE(pin::injectMouseButton(2, true));
     ASSERT_TRUE(pin::injectMouseButton(2, false));
@@ -134,13 +134,13 @@ TEST_F(InputTest, MouseButtonsAreLeftRightMiddle) {
     EXPECT_EQ(mouse().buttonPressed[1], 1);
 }
 
-TEST_F(InputTest, NoControllerLeavesTheGamepadAbsentAndZero) {
+TEST_F(InputManagerTest, NoControllerLeavesTheGamepadAbsentAndZero) {
     EXPECT_FALSE(gamepad().device);
     frame();
     EXPECT_EQ(gamepad().left + gamepad().right + gamepad().up + gamepad().down, 0);
 }
 
-TEST_F(InputTest, ControllerAxesAndButtonsAndItsDisappearance) {
+TEST_F(InputManagerTest, ControllerAxesAndButtonsAndItsDisappearance) {
     // The controller must be present when input starts.
     destroyInputManager();
     ASSERT_TRUE(pin::attachVirtualJoystick());
@@ -182,7 +182,7 @@ TEST_F(InputTest, ControllerAxesAndButtonsAndItsDisappearance) {
     EXPECT_EQ(keyboard().keyPressed[DIK_SPACE], 1);
 }
 
-TEST_F(InputTest, ShutdownClearsStateAndAManagerIsMadeOnce) {
+TEST_F(InputManagerTest, ShutdownClearsStateAndAManagerIsMadeOnce) {
     InputManager* first = inputManager;
     createInputManager(mainWindow);
     EXPECT_EQ(inputManager, first);
@@ -196,7 +196,7 @@ TEST_F(InputTest, ShutdownClearsStateAndAManagerIsMadeOnce) {
 
 // The controller stands in for keys: A for Space, B for Escape, X for Z, the hat (d-pad) for
 // the arrows; a hat direction counts once when it is first held, diagonals press both keys.
-TEST_F(InputTest, ControllerButtonsAndHatReadAsTheirKeys) {
+TEST_F(InputManagerTest, ControllerButtonsAndHatReadAsTheirKeys) {
     destroyInputManager();
     ASSERT_TRUE(pin::attachVirtualJoystick());
     createInputManager(mainWindow);
@@ -242,7 +242,7 @@ TEST_F(InputTest, ControllerButtonsAndHatReadAsTheirKeys) {
     pin::detachVirtualJoystick();
 }
 
-TEST_F(InputTest, F3TogglesTheOverlayAndF11AndAltEnterToggleFullscreen) {
+TEST_F(InputManagerTest, F3TogglesTheOverlayAndF11AndAltEnterToggleFullscreen) {
     ASSERT_TRUE(debugTextVisible()) << "shown at start";
     key("f3", true);
     loopInput();
@@ -273,7 +273,7 @@ TEST_F(InputTest, F3TogglesTheOverlayAndF11AndAltEnterToggleFullscreen) {
     EXPECT_FALSE(mainWindow->fullscreen());
 }
 
-TEST_F(InputTest, AltEnterCountsWhenAltWasHeldAsReturnWentDownEvenIfLetGoWithinTheFrame) {
+TEST_F(InputManagerTest, AltEnterCountsWhenAltWasHeldAsReturnWentDownEvenIfLetGoWithinTheFrame) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, bool>> events;  // before the frame's update

@@ -26,7 +26,7 @@ private:
     bool* alive_;
 };
 
-TEST(Registry, UnheldObjectDiesAtTheEndOfItsTick) {
+TEST(EngineContext, UnheldObjectDiesAtTheEndOfItsTick) {
     HeadlessEngine engine;
     bool alive = false;
     Tracked::create(&alive);
@@ -35,7 +35,7 @@ TEST(Registry, UnheldObjectDiesAtTheEndOfItsTick) {
     EXPECT_FALSE(alive);
 }
 
-TEST(Registry, HeldObjectSurvivesUntilReleased) {
+TEST(EngineContext, HeldObjectSurvivesUntilReleased) {
     HeadlessEngine engine;
     bool alive = false;
     Tracked* n = Tracked::create(&alive);
@@ -50,7 +50,7 @@ TEST(Registry, HeldObjectSurvivesUntilReleased) {
 
 // The sweep looks only at objects whose count came to 1: every way of getting there, and of
 // leaving it again before the sweep, ends as a walk over every object would.
-TEST(Registry, ObjectsDieInTheSweepAfterTheirCountComesToOne) {
+TEST(EngineContext, ObjectsDieInTheSweepAfterTheirCountComesToOne) {
     struct Case {
         const char* name;
         std::function<void(brindle::Ref*)> beforeTick;
@@ -83,7 +83,7 @@ TEST(Registry, ObjectsDieInTheSweepAfterTheirCountComesToOne) {
 
 // Deletions leave holes that a later sweep closes; the survivors keep their order and the
 // count of live objects (what the dumps show) stays exact.
-TEST(Registry, ManyDeletionsKeepTheSurvivorsInOrder) {
+TEST(EngineContext, ManyDeletionsKeepTheSurvivorsInOrder) {
     HeadlessEngine engine;
     std::vector<brindle::Node*> kept;
     for (int i = 0; i < 300; ++i) {
@@ -111,7 +111,7 @@ TEST(Registry, ManyDeletionsKeepTheSurvivorsInOrder) {
     EXPECT_EQ(engine.context().liveObjects, before - 300);
 }
 
-TEST(Registry, OverReleasedObjectLivesUntilShutdown) {
+TEST(EngineContext, OverReleasedObjectLivesUntilShutdown) {
     bool alive = false;
     {
         HeadlessEngine engine;
@@ -124,7 +124,7 @@ TEST(Registry, OverReleasedObjectLivesUntilShutdown) {
     EXPECT_FALSE(alive);
 }
 
-TEST(Registry, QueuedRemovalDeletesTheNodeAndItsChildInTheSameTick) {
+TEST(EngineContext, QueuedRemovalDeletesTheNodeAndItsChildInTheSameTick) {
     HeadlessEngine engine;
     bool parentAlive = false, childAlive = false;
     Tracked* parent = Tracked::create(&parentAlive);
@@ -144,7 +144,7 @@ TEST(Registry, QueuedRemovalDeletesTheNodeAndItsChildInTheSameTick) {
     EXPECT_FALSE(childAlive);
 }
 
-TEST(Registry, NodeQueuedTwiceIsDetachedOnceAndExitsTwice) {
+TEST(EngineContext, NodeQueuedTwiceIsDetachedOnceAndExitsTwice) {
     class Counting : public brindle::Node {
     public:
         int exits = 0;
@@ -166,7 +166,7 @@ TEST(Registry, NodeQueuedTwiceIsDetachedOnceAndExitsTwice) {
     a->release();
 }
 
-TEST(Registry, SceneSwitchLetsTheOldTreeDieInThatTick) {
+TEST(EngineContext, SceneSwitchLetsTheOldTreeDieInThatTick) {
     HeadlessEngine engine;
     bool alive = false;
     engine.scene().addChild(Tracked::create(&alive));
@@ -177,7 +177,7 @@ TEST(Registry, SceneSwitchLetsTheOldTreeDieInThatTick) {
     EXPECT_FALSE(alive);
 }
 
-TEST(Registry, SecondRequestInOneTickDoesNotLeakTheFirst) {
+TEST(EngineContext, SecondRequestInOneTickDoesNotLeakTheFirst) {
     HeadlessEngine engine;
     const size_t before = engine.context().liveObjects;
     auto* first = testing_support::TestScene::create();
