@@ -80,7 +80,7 @@ add_dependencies(brindle-tests assets)
 # centres Wine's Direct3D rounds the other way.
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
-set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
+set(MIMOSA_XVFB ${CMAKE_SOURCE_DIR}/scripts/xvfb-run.sh -s "-screen 0 1024x768x24")
 set(MIMOSA_WINE_EXCLUDED
     LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
     MusicDeathTest.MissingTrackIsFatal

@@ -35,6 +35,7 @@ struct Runtime {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::gfx::Device> device;
     std::unique_ptr<InputManager> input;
+    InputSource* inputSource = nullptr;  // RuntimeDesc::input
     std::unique_ptr<DebugTextOverlay> debugText;
     bool debugTextShown = true;  // the user's choice (F3), kept when the overlay is made afresh
     bool audioUp = false;
@@ -101,6 +102,7 @@ bool initRuntime(const RuntimeDesc& desc) {
     mainWindow = runtime->window.get();
     if (desc.showWindow) runtime->window->show();
 
+    runtime->inputSource = desc.input;
     createInputManager(mainWindow);
     debugTextInit();
     // Silent, and said so once, without a device. Opened once the first frame is on screen
@@ -132,6 +134,7 @@ void createInputManager(platform::Window* window) {
     if (!runtime || runtime->input) return;
     runtime->input = std::make_unique<InputManager>();
     inputManager = runtime->input.get();
+    inputManager->source = runtime->inputSource;
     inputManager->initialise(window);
 }
 

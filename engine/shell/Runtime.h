@@ -14,6 +14,7 @@
 
 namespace brindle {
 
+class InputSource;
 class Scene;
 
 // The way to the runtime's window; null outside initRuntime .. closeRuntime.
@@ -37,6 +38,8 @@ struct RuntimeDesc {
     // Seeds the random source instead of the random device, so a run repeats.
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;
+    // Where input comes from instead of the platform's queues (engine/input); not owned.
+    InputSource* input = nullptr;
 };
 
 // Start-up, in this order: platform, window, device, show the window, input manager, debug
