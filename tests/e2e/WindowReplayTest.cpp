@@ -24,12 +24,12 @@ bool installed(const char* tool) {
 constexpr int kRights = 30;
 
 TEST(WindowReplay, ARealWindowsPlayReplaysHeadlessToTheSameDumpAndNoPressIsLost) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "import", "python3"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "python3"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string out = testing_support::makeTempDir("window-replay");
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "window_replay.sh").string();
     // Each of the script's waits has its own deadline; this one only ends a hang.
-    const auto r = testing_support::runCommand("timeout -k 5 420 xvfb-run -a -s \"-screen 0 1024x768x24\" bash " +
+    const auto r = testing_support::runCommand("timeout -k 5 420 " + testing_support::xvfbRun("-screen 0 1024x768x24") + " bash " +
                                                script + " " + MIMOSA_RUSH + " " + MIMOSA_DATA + " " + out + " " +
                                                std::to_string(kRights));
     ASSERT_NE(r.output.find("status 0"), std::string::npos) << r.output;
