@@ -1,6 +1,7 @@
 // A play recorded in a real X11 window under Xvfb (xdotool keys: into the gallery, 30 quick
 // Rights, Escape, the window closed) plays back headless to the very same final dump, and
-// every Right was acted on: the gallery's choice before the Escape is the 30th picture.
+// every Right was acted on: the gallery's choice before the Escape moved once for every frame
+// that read a Right (the 30th picture, unless a slow frame read two).
 // window_replay.sh drives the game; skipped when Xvfb, xdotool, xwininfo, ImageMagick or
 // python3 are not installed.
 #include <gtest/gtest.h>
@@ -38,13 +39,19 @@ TEST(WindowReplay, ARealWindowsPlayReplaysHeadlessToTheSameDumpAndNoPressIsLost)
     std::string error;
     ASSERT_TRUE(brindle::parseReplay(testing_support::readFile(out + "/replay.txt"), &replay, &error)) << error;
     // The frame that read Escape, and the Rights read before it.
-    int escape = 0, rights = 0;
-    for (size_t f = 0; f < replay.frames.size() && !escape; ++f)
+    // A key is "pressed" once in a frame however often it went down in it, so where a frame took
+    // longer than two of the script's presses (a loaded machine, a sanitizer build) the two are
+    // one press: the choice moves once for every frame in which a Right went down.
+    int escape = 0, rights = 0, framesWithRight = 0;
+    for (size_t f = 0; f < replay.frames.size() && !escape; ++f) {
+        bool right = false;
         for (const brindle::ReplayEvent& e : replay.frames[f].events) {
             if (e.device != platform::input::Device::Keyboard || !(e.event.data & platform::input::kDownBit)) continue;
             if (e.event.offset == brindle::DIK_ESCAPE) escape = static_cast<int>(f) + 1;
-            if (e.event.offset == brindle::DIK_RIGHT && !escape) ++rights;
+            if (e.event.offset == brindle::DIK_RIGHT && !escape) ++rights, right = true;
         }
+        framesWithRight += right;
+    }
     ASSERT_GT(escape, 1);
     EXPECT_EQ(rights, kRights) << "every Right reached the game before the Escape";
 
@@ -59,7 +66,9 @@ TEST(WindowReplay, ARealWindowsPlayReplaysHeadlessToTheSameDumpAndNoPressIsLost)
     EXPECT_EQ(testing_support::readFile(out + "/replayed.json"), recorded) << "the replay's last frame is the play's";
     const auto gallery = nlohmann::json::parse(testing_support::readFile(out + "/gallery.json"));
     ASSERT_EQ(gallery["scene"], "RompGalleryScene");
-    EXPECT_EQ(gallery["root"]["selected"], kRights) << "each Right moved the choice on by one";
+    EXPECT_EQ(gallery["root"]["selected"], framesWithRight)
+        << "each frame's Right moved the choice on by one (" << kRights - framesWithRight
+        << " Rights shared a frame with another)";
     const auto title = nlohmann::json::parse(recorded);
     EXPECT_EQ(title["scene"], "RompTitleScene");
 }
