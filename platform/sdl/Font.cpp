@@ -217,18 +217,21 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
     if (!usable) return;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    // Written beside and renamed over, so that a reader sees the old list or the new one.
+    // Written beside and renamed over, so that a reader sees the old list or the new one; the
+    // temporary file is made new (a link or file someone put at its name is not written
+    // through) and is this process's own.
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            out.close();
-            std::remove(temporary.c_str());
-            return;
-        }
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+    if (::close(fd) != 0 || written != text.size() || std::rename(temporary.c_str(), path.c_str()) != 0)
+        ::unlink(temporary.c_str());
 }
 
 // Every outline face fontconfig offers for the request, best first. fontconfig treats the
