@@ -24,6 +24,7 @@ float FrameTimer::tick(platform::Clock& clock) {
     for (int i = 9; i > 0; --i) durations_[i] = durations_[i - 1];
     const uint32_t now = clock.now();
     int32_t duration = static_cast<int32_t>(now - lastFrameStart_);
+    lastDuration_ = duration;
     if (duration >= 60) duration = 16;
     durations_[0] = duration;
     lastFrameStart_ = clock.now();
@@ -70,7 +71,8 @@ FrameLoop::FrameLoop(const RunOptions& options)
 FrameLoop::~FrameLoop() { finish(); }
 
 bool FrameLoop::start() {
-    started_ = initRuntime({options_.headless, true, options_.createFirstScene, options_.seed, options_.firstNeeds});
+    started_ = initRuntime({options_.headless, true, options_.createFirstScene, options_.seed, options_.firstNeeds,
+                            options_.input, options_.threads, options_.userFolder});
     over_ = !started_;
     return started_;
 }
@@ -98,6 +100,7 @@ bool FrameLoop::runFrame() {
         return false;
     }
     engineContext->deltaTime = timer_.tick(clock);
+    hooks.timed(frame, timer_.lastDuration());
     const TextStyle rateStyle{true, 200, 0};
     debugTextPrintStyled(500, 40, kRateTextColor, &rateStyle, "FramePerSecond is %d", timer_.wholeFramesPerSecond());
     hooks.beforeInput(frame);
@@ -107,6 +110,7 @@ bool FrameLoop::runFrame() {
     engineContext->tick();
     renderFrame();
     hooks.afterFrame(frame);
+    lastFrame_ = frame;
     if (hooks.stopAfter(frame)) over_ = true;
     return !over_;
 }
@@ -115,6 +119,7 @@ void FrameLoop::finish() {
     if (!started_) return;
     started_ = false;
     over_ = true;
+    hooks_->afterLoop(lastFrame_);
     closeRuntime();
 }
 

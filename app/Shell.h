@@ -23,6 +23,8 @@ public:
     // Called at the start of a frame after pacing; returns deltaTime.
     float tick(platform::Clock& clock);
     uint32_t lastFrameStart() const { return lastFrameStart_; }
+    // The last tick's measured duration in ms, before the rule that counts 60 or more as 16.
+    int32_t lastDuration() const { return lastDuration_; }
     float framesPerSecond() const { return framesPerSecond_; }
     // The rate truncated for the rate text; 0 when it is not a finite int.
     int wholeFramesPerSecond() const;
@@ -30,6 +32,7 @@ public:
 private:
     int32_t durations_[10] = {};
     uint32_t lastFrameStart_ = 0;
+    int32_t lastDuration_ = 0;
     float framesPerSecond_ = 0.0f;
 };
 
@@ -54,9 +57,13 @@ class FrameHooks {
 public:
     virtual ~FrameHooks() = default;
     virtual void beforeFrame(int frame) { (void)frame; }  // before pacing
+    // After the frame timer measured the frame (durationMs: FrameTimer::lastDuration).
+    virtual void timed(int frame, int32_t durationMs) { (void)frame; (void)durationMs; }
     virtual void beforeInput(int frame) { (void)frame; }  // after pacing, before the input update
     virtual void afterFrame(int frame) { (void)frame; }  // after present
     virtual bool stopAfter(int frame) { (void)frame; return false; }
+    // The loop has ended, before shut-down; lastFrame is the last frame that ran (0: none).
+    virtual void afterLoop(int lastFrame) { (void)lastFrame; }
 };
 
 struct RunOptions {
@@ -66,6 +73,9 @@ struct RunOptions {
     std::function<Scene*()> createFirstScene;
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;  // see RuntimeDesc
+    InputSource* input = nullptr;  // see RuntimeDesc
+    StartupThreads threads;      // see RuntimeDesc
+    std::string userFolder;      // see RuntimeDesc
 };
 
 // The frame loop one frame at a time, for a caller whose frames come from outside (a browser's
@@ -97,6 +107,7 @@ private:
     FramePacer pacer_;
     std::optional<uint32_t> deadline_;  // the next frame's, once msUntilDue has asked for it
     int frame_ = 1;
+    int lastFrame_ = 0;  // the last frame that ran to its end
     bool started_ = false, over_ = false;
 };
 

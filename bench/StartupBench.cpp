@@ -5,7 +5,7 @@
 // request through its event loop, a clean exit). Both say "presented" on stdout after their
 // present. Each side is timed from before the spawn to that line (the first frame) and to its
 // exit; each iteration runs one of each, in alternating order. Headless always; under a
-// display (DISPLAY set, e.g. inside xvfb-run) the same pairs again on the real window.
+// display (DISPLAY set, e.g. inside scripts/xvfb-run.sh) the same pairs again on the real window.
 //  - P4/startup_headless, P4/startup_xvfb: the first frame (the time to exit beside it). The
 //    game remembers its font choice between starts (in its cache folder): remembered_font:1 is
 //    every start but the first, remembered_font:0 a first start, which loads fontconfig's
@@ -100,7 +100,7 @@ std::vector<std::string> displaySdlEnv() { return childEnvironment({"SDL_VIDEODR
 bool haveDisplay(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) return true;
-    state.SkipWithError("no display (run inside xvfb-run -a for this figure)");
+    state.SkipWithError("no display (run inside scripts/xvfb-run.sh for this figure)");
     return false;
 }
 

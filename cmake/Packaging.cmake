@@ -37,12 +37,14 @@ add_custom_command(
   VERBATIM)
 add_custom_target(docs ALL DEPENDS ${MIMOSA_MAN_PAGES} ${MIMOSA_CHANGELOG})
 
-# --- install: bin/, share/mimosa-rush/, the desktop entry, icons, manual pages --------------
+# --- install: bin/, share/mimosa-rush/, the desktop entry, metainfo, icons, manual pages ----
 install(TARGETS mimosa-rush mimosa-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${MIMOSA_DATA_DIR}/texture ${MIMOSA_DATA_DIR}/sound
   DESTINATION ${MIMOSA_INSTALL_DATADIR}
   PATTERN "test" EXCLUDE)  # pictures the tests write, never part of the game
 install(FILES packaging/mimosa-rush.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres list: summary, description, screenshots, content rating, launchable.
+install(FILES packaging/io.github.mimosa_rush.MimosaRush.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${MIMOSA_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${MIMOSA_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES packaging/copyright ${MIMOSA_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mimosa-rush)

@@ -80,7 +80,7 @@ add_dependencies(brindle-tests assets)
 # centres Wine's Direct3D rounds the other way.
 enable_testing()
 set(MIMOSA_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
-set(MIMOSA_XVFB xvfb-run -a -s "-screen 0 1024x768x24")
+set(MIMOSA_XVFB ${CMAKE_SOURCE_DIR}/scripts/xvfb-run.sh -s "-screen 0 1024x768x24")
 set(MIMOSA_WINE_EXCLUDED
     LoadSoundDeathTest.FatalErrorsNameTheOwnerAndTheFile
     MusicDeathTest.MissingTrackIsFatal
@@ -110,6 +110,13 @@ add_test(NAME Windows.EqualDumpsOnBothSystems
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/equal_dumps.sh ${MIMOSA_HOST_TOOLS}/mimosa-capture
                  $<TARGET_FILE:mimosa-capture> ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/equal-dumps)
 set_tests_properties(Windows.EqualDumpsOnBothSystems PROPERTIES TIMEOUT 300)
+
+# A play recorded by the Windows build in a real window under Wine replays on Linux to the same
+# final dump (the other way round, the identity test's recorded play under Wine).
+add_test(NAME Windows.ReplayRecordedUnderWinePlaysOnLinux
+         COMMAND ${MIMOSA_XVFB} bash ${CMAKE_SOURCE_DIR}/tests/windows/replay_recorded.sh $<TARGET_FILE:mimosa-rush>
+                 ${MIMOSA_HOST_TOOLS}/mimosa-capture ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/replay-recorded)
+set_tests_properties(Windows.ReplayRecordedUnderWinePlaysOnLinux PROPERTIES TIMEOUT 300)
 
 add_test(NAME Windows.WindowSmoke
          COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/window_smoke.sh $<TARGET_FILE:mimosa-rush>

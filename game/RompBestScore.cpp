@@ -16,7 +16,7 @@ constexpr size_t kLongestFile = 4096;  // room for any spacing round "72"; a lar
 
 std::string bestScorePath() {
     std::string error;
-    const std::string folder = platform::files::userDataFolder("mimosa-rush", &error);
+    const std::string folder = platform::files::userDataFolder(kUserFolder, &error);
     if (folder.empty()) return {};
     return (std::filesystem::path(folder) / "best.txt").string();
 }

@@ -10,6 +10,10 @@
 
 namespace romp {
 
+// The game's own folder under the user's folders: the best score is kept in the data one,
+// the font's choice (remembered by the platform) in the cache one.
+inline constexpr char kUserFolder[] = "mimosa-rush";
+
 // The file's path; empty when no data folder is known.
 std::string bestScorePath();
 

@@ -67,18 +67,23 @@ RompPlayGirlStateChild* RompPlayGirlStateRunning::execute() {
     return this;
 }
 
-RompPlayGirlStateAngry::RompPlayGirlStateAngry(RompPlayGirl* girl) : RompPlayGirlStateChild(girl) {
-    playEffect(assets::kAngrySound);
+void addAngerMark(Node& girl, float scale) {
     Node* icon = Node::create();
     icon->runAction(RepeatForever::create(AnimationChip::create(
         assets::kEmotionIcons, Vec2(assets::kEmotionCell, assets::kEmotionCell), assets::kAngerFrames, 0.2f,
         assets::kAngerFirstCell)));
-    icon->scale = Vec2(3.0f, 3.0f);
-    icon->rotation = -45.0f;
-    // Her top-right corner, in her own frame.
-    icon->position = Vec2(girl->size.x * (1.0f - girl->anchor.x), girl->size.y * (1.0f - girl->anchor.y));
+    // The mark at its own size, one texel to a pixel like the smooth art around it, tilted a
+    // little.
+    icon->scale = Vec2(scale, scale);
+    icon->rotation = -15.0f;
+    icon->position = Vec2(girl.size.x * (0.78f - girl.anchor.x), girl.size.y * (0.92f - girl.anchor.y));
     icon->transformDirty = true;
-    girl->addChild(icon, "effect", 1);
+    girl.addChild(icon, "effect", 1);
+}
+
+RompPlayGirlStateAngry::RompPlayGirlStateAngry(RompPlayGirl* girl) : RompPlayGirlStateChild(girl) {
+    playEffect(assets::kAngrySound);
+    addAngerMark(*girl, 1.0f);
     girl->runAction(Sequence::create({WaitTime::create(1.0f), CreateAction::create([girl] {
                                           // She charges at where the player stands now, on
                                           // through it to twice the distance, then leaves.

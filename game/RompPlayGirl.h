@@ -68,4 +68,10 @@ public:
     RompPlayGirlStateChild* execute() override { return this; }
 };
 
+// The pulsing anger mark on a girl's head, towards its top right where a ribbon would sit,
+// as a child named "effect". `scale` is the mark's node's own (drawing applies it twice to a
+// plain node): 1 in play, one texel of the smooth mark to a screen pixel; less where the girl
+// is drawn smaller.
+void addAngerMark(brindle::Node& girl, float scale);
+
 }  // namespace romp

@@ -50,6 +50,17 @@ void RompResultScene::onEnter() {
     setColor(*label, record && previous ? 0xFFFFE066 : Colors::White);
     label->position = Vec2(0.0f, -72.0f);
     layer->addChild(label, "label", 0);
+
+    // What the player does next, on a band of its own at the foot of the screen.
+    Node* hint = Node::create();
+    hint->size = Vec2(ScreenSize.x, 44.0f);
+    hint->position = Vec2(0.0f, -262.0f);
+    hint->transformDirty = true;
+    setColor(*hint, Colors::Black, 128);
+    addChild(hint, "hint", 2);
+    Label* hintText = Label::create("スペースキーでタイトルへ", 50.0f, 0.11f);
+    hintText->wrapWidth = 1 << 20;
+    hint->addChild(hintText, "label", 0);
 }
 
 void RompResultScene::update() {

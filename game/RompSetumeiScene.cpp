@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/Assets.h"
+#include "game/RompPlayGirl.h"
 #include "game/RompRules.h"
 #include "game/RompTitleScene.h"
 #include "game/RompTownBackdrop.h"
@@ -164,15 +165,9 @@ void angryDemo(Node& demo) {
     Sprite* girl = character(6, 56.0f);
     girl->position = Vec2(40.0f, -4.0f);
     demo.addChild(girl, "girl", 1);
-    Node* icon = Node::create();
-    icon->runAction(RepeatForever::create(AnimationChip::create(
-        assets::kEmotionIcons, Vec2(assets::kEmotionCell, assets::kEmotionCell), assets::kAngerFrames, 0.2f,
-        assets::kAngerFirstCell)));
-    icon->position = Vec2(girl->size.x * 0.5f, girl->size.y * 0.5f);
-    icon->scale = Vec2(2.0f, 2.0f);  // applied twice: 4 times the cell, half its size in play
-    icon->rotation = -45.0f;
-    icon->transformDirty = true;
-    girl->addChild(icon, "effect", 1);
+    // Her picture is 56 pixels high here, not about 130: the mark at 0.8, which drawing applies
+    // twice to a plain node, is 0.64 of its size in play, so it still reads.
+    addAngerMark(*girl, 0.8f);
     // She shakes with anger, then charges through the player and comes back round.
     loop(*girl, {RotateTo::create(8.0f, 0.1f), RotateTo::create(-8.0f, 0.1f), RotateTo::create(8.0f, 0.1f),
                  RotateTo::create(0.0f, 0.1f), MoveTo::create(Vec2(-62.0f, -4.0f), 0.3f),

@@ -22,6 +22,12 @@ using namespace brindle;
 namespace {
 
 constexpr int kButtonZ = 11;
+// The chosen button: mimosa yellow, nearly opaque, its text in the title's deep plum, a little
+// larger; the small cursor alone was lost beside the characters swinging behind the buttons.
+constexpr uint32_t kChosenFill = 0xFFFFD84A;
+constexpr int kChosenAlpha = 235;
+constexpr uint32_t kChosenText = 0xFF4A1850;
+constexpr float kChosenScale = 1.08f;
 
 template <class Button>
 Button* createButton() {
@@ -81,6 +87,21 @@ void RompTitleButtonSelect::onEnter() {
                                                               MoveBy::create(Vec2(-30.0f, 0.0f), 0.5f)})));
     cursor->scale = Vec2(0.85f, 0.85f);
     cursor->transformDirty = true;
+    highlight();
+}
+
+void RompTitleButtonSelect::highlight() {
+    for (int i = 0; i < 3; ++i) {
+        Node* button = buttons[i];
+        if (!button) continue;
+        const bool chosen = i == selected;
+        setColor(*button, chosen ? kChosenFill : Colors::Black, chosen ? kChosenAlpha : 128);
+        for (Node* child : button->children) setColor(*child, chosen ? kChosenText : Colors::White, 255);
+        for (Action* action : std::vector<Action*>(button->actions))
+            if (action->tag == "grow") button->stopAction(action);
+        const float scale = chosen ? kChosenScale : 1.0f;
+        button->runAction(ScaleTo::create(Vec2(scale, scale), 0.08f), "grow");
+    }
 }
 
 void RompTitleButtonSelect::onExit() {
@@ -100,6 +121,7 @@ void RompTitleButtonSelect::update() {
     const int step = (keyPressed(DIK_DOWN) ? 1 : 0) - (keyPressed(DIK_UP) ? 1 : 0);
     if (step == 0 || !buttons[0]) return;
     selected = (selected + step + 3) % 3;
+    highlight();
     for (Action* action : std::vector<Action*>(actions))
         if (action->tag == "glide") stopAction(action);
     runAction(MoveTo::create(Vec2(position.x, buttons[selected]->position.y), 0.1f), "glide");

@@ -42,6 +42,10 @@ public:
 
     int selected = 0;
     brindle::Node* buttons[3] = {nullptr, nullptr, nullptr};  // play, gallery, explanation
+
+private:
+    // The chosen button lit and grown, the others as they were made.
+    void highlight();
 };
 
 }  // namespace romp

@@ -11,6 +11,10 @@
 
 namespace platform::audio {
 
+namespace detail {
+struct CheckedFormat;
+}
+
 // A WAV file's format record, as the file stores it (18 bytes of fields), and for the
 // extensible form the format its sub-format GUID names.
 struct WaveFormat {
@@ -48,9 +52,11 @@ struct OutputInfo {
 // Returns the state reached.
 OutputState openOutput();
 // The same open on a thread of its own, begun by startDeferredOpen() or by the first call
-// that needs the output (playing, its state), whichever comes first; those calls wait for it.
-// Start-up opens this way and gives the go once its first frame is on screen: loading the
-// mixer library holds up the system's loader and every new thread while it runs.
+// that reports the output (outputInfo, bufferCounts, openOutput), whichever comes first;
+// those calls wait for it. A buffer played before it has opened starts once it has: playing
+// never waits for the open. Start-up opens this way and gives the go once its first frame is
+// on screen, so that opening the device is not paid before the first picture. closeOutput
+// calls off an open that has not begun and waits for one under way.
 void openOutputDeferred();
 void startDeferredOpen();
 // Stops every buffer and closes the output. Buffers may outlive it; they no longer sound.
@@ -105,6 +111,10 @@ public:
 
 private:
     explicit SoundBuffer(std::unique_ptr<State> state);
+    // The backend's part of create, given a format that passed the checks every backend
+    // makes (platform/common/Audio.h).
+    static std::unique_ptr<SoundBuffer> make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                             uint32_t sampleBytes, std::string* error);
     std::unique_ptr<State> state_;
 };
 

@@ -14,6 +14,9 @@ namespace platform::files {
 // when neither is known.
 // The folder is not created here.
 std::string userDataFolder(const std::string& app, std::string* error);
+// The same for what `app` keeps only to be quicker, which may be deleted at any time:
+// $XDG_CACHE_HOME/app, otherwise $HOME/.cache/app (on Windows %LOCALAPPDATA%\app).
+std::string userCacheFolder(const std::string& app, std::string* error);
 
 // Replaces the file at `path` with `bytes`: creates the folders up to it, writes a
 // temporary file of a name no other writer uses beside it (made new, never through a link

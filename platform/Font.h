@@ -60,6 +60,10 @@ struct Request {
         int ascent = 2171;
         int descent = 901;
     } wanted;
+    // The caller's folder under the user's cache folder ("$XDG_CACHE_HOME/NAME"), where a
+    // backend whose font matching is slow remembers its answer between starts; empty: nothing
+    // is remembered. Not part of what is asked.
+    std::string cacheFolder;
 };
 
 // The request in words, for error messages: "メイリオ", "Meiryo" (lang=ja, weight 300, ...).

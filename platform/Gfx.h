@@ -81,6 +81,7 @@ public:
 private:
     friend class Device;
     Texture(Device* device, int width, int height, Texels&& texels);
+    void storeTexels(const uint32_t* texels, int pitch);  // update's copy, for every backend
 
     Device* device_;  // outlives the texture
     int width_, height_;

@@ -15,7 +15,7 @@ capture --frames 404 --press 100:space --press 130:space --press 400:z \
   --shot 60:docs/title.png --shot 404:docs/play.png
 # 32 ms frames: the hearts are gone by frame 660, and the text is typed out by 720.
 capture --frame-ms 32 --frames 720 --press 10:space --press 20:space --shot 720:docs/result.png
-# 17 ms frames, so that every press is read: Down to the gallery, two pictures on; then Up
+# 17 ms frames: Down to the gallery, two pictures on; then Up
 # (round to the last button) into the how-to-play screen, 1.4 s into its demonstrations.
 capture --frame-ms 17 --frames 70 --press 10:space --press 20:down --press 30:space \
   --press 40:right --press 42:right --shot 70:docs/gallery.png

@@ -14,6 +14,7 @@ MIMOSA_PACKAGES=(
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3 time
   openbox  # a window manager, for the fullscreen test under one and without one
+  x11-apps  # xwd, the quick screenshots of the restart soak (tests/soak/)
   appstream  # appstreamcli, which validates the metainfo file
   xfonts-base x11-utils  # the fatal dialog: fonts for SDL's own X11 dialog; xmessage where that fails
   dpkg-dev lintian desktop-file-utils file man-db

@@ -17,32 +17,32 @@ Music::~Music() {
     }
     for (Loader& loader : loaders) loader.thread.join();
     loaders.clear();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (buffer) buffer->stop();
-    buffer.reset();
+    buffer.reset();  // every loader has ended: nothing else reaches it
 }
 
 void Music::play(const std::string& name) {
+    std::unique_ptr<platform::audio::SoundBuffer> previous;
     uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
         ticket = ++latest;
-        if (buffer) buffer->stop();
-        buffer.reset();
+        previous = std::move(buffer);
         trackName.clear();
-        reapLoaders();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        try {
-            // The thread gets its own copy of the name: the caller's text may go away at once.
-            std::thread thread([this, ticket, name, done] {
-                load(ticket, name);
-                done->store(true);
-            });
-            loaders.push_back({std::move(thread), std::move(done)});
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had (a browser page has none): the track loads here and now.
-        }
+    }
+    // Freed outside the lock: stopping a buffer waits for the mixer to let go of its samples.
+    previous.reset();
+    reapLoaders();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        // The thread gets its own copy of the name: the caller's text may go away at once.
+        std::thread thread([this, ticket, name, done] {
+            load(ticket, name);
+            done->store(true);
+        });
+        loaders.push_back({std::move(thread), std::move(done)});
+        return;
+    } catch (const std::system_error&) {
+        // No thread to be had (a browser page has none): the track loads here and now.
     }
     load(ticket, name);
 }
@@ -51,6 +51,9 @@ void Music::load(uint64_t ticket, const std::string& name) {
     std::unique_ptr<platform::audio::SoundBuffer> made = loadSound(SoundVariant::Music, name);
     if (beforePublish) beforePublish(name);
     {
+        // Playing under the lock, so that a newer play cannot free the buffer first: it never
+        // waits for the output's own opening (a buffer played before the output has opened
+        // starts once it has).
         std::lock_guard<std::mutex> lock(mutex);
         if (ticket == latest && !closing) {
             made->play(true);

@@ -22,6 +22,19 @@ bool isDown(uint32_t data) { return (data & pin::kDownBit) != 0; }
 
 // A press read now is news to every callback that has not run in the coming update: the
 // input is read before the frame's tick.
+// The platform's own queues and cursor.
+class PlatformInput final : public InputSource {
+public:
+    bool connected(pin::Device device) override { return pin::connected(device); }
+    bool read(pin::Device device, pin::Event* event) override { return pin::read(device, event); }
+    bool cursorPosition(int* x, int* y) override { return pin::cursorPosition(x, y); }
+};
+
+InputSource& source() {
+    static PlatformInput platformInput;
+    return inputManager && inputManager->source ? *inputManager->source : platformInput;
+}
+
 uint32_t comingUpdate() {
     return engineContext && engineContext->scheduler ? engineContext->scheduler->updates + 1 : 1;
 }
@@ -30,7 +43,7 @@ uint32_t comingUpdate() {
 // --- Keyboard --------------------------------------------------------------------------
 
 bool Keyboard::setUp() {
-    device = pin::connected(pin::Device::Keyboard);
+    device = source().connected(pin::Device::Keyboard);
     return device;
 }
 
@@ -39,7 +52,7 @@ void Keyboard::update() {
     altReturnPressed = false;
     if (!device) return;
     pin::Event event;
-    while (pin::read(pin::Device::Keyboard, &event)) {
+    while (source().read(pin::Device::Keyboard, &event)) {
         if (event.offset > 255) continue;
         if (event.offset == DIK_RETURN && isDown(event.data) && (keyDown[DIK_LMENU] || keyDown[DIK_RMENU]))
             altReturnPressed = true;
@@ -66,7 +79,7 @@ bool Mouse::setUp(platform::Window* w) {
     if (window) window->clientSize(&clientWidth, &clientHeight);
     x = clientWidth / 2;
     y = clientHeight / 2;
-    device = pin::connected(pin::Device::Mouse);
+    device = source().connected(pin::Device::Mouse);
     return device;
 }
 
@@ -75,7 +88,7 @@ void Mouse::update() {
     // Without a known cursor (headless, before any scripted motion) the position stays
     // where it is, the centre at first.
     int newX = x, newY = y;
-    pin::cursorPosition(&newX, &newY);
+    source().cursorPosition(&newX, &newY);
     previousX = x;
     previousY = y;
     x = newX;
@@ -84,7 +97,7 @@ void Mouse::update() {
     deltaY = y - previousY;
     if (!device) return;
     pin::Event event;
-    while (pin::read(pin::Device::Mouse, &event)) {
+    while (source().read(pin::Device::Mouse, &event)) {
         // Movement is taken from the cursor above; only the three buttons count here.
         if (event.offset < pin::kMouseButton0 || event.offset > pin::kMouseButton0 + 2) continue;
         const uint32_t button = event.offset - pin::kMouseButton0;
@@ -103,7 +116,7 @@ void Mouse::shutdown() {
 // --- Gamepad ---------------------------------------------------------------------------
 
 bool Gamepad::setUp() {
-    device = pin::connected(pin::Device::Joystick);
+    device = source().connected(pin::Device::Joystick);
     return device;
 }
 
@@ -112,7 +125,7 @@ void Gamepad::update() {
     upPressed = downPressed = leftPressed = rightPressed = 0;
     std::memset(buttonPressed, 0, sizeof buttonPressed);
     pin::Event event;
-    while (pin::read(pin::Device::Joystick, &event)) {
+    while (source().read(pin::Device::Joystick, &event)) {
         const auto value = static_cast<int32_t>(event.data);
         if (event.offset == pin::kJoystickX) {
             axisHeld_[2] = value < 0;
@@ -153,7 +166,7 @@ void Gamepad::update() {
     right = axisHeld_[3] | hatHeld_[3];
     // A controller pulled out sends no release events: let go of what it held, so that no
     // direction or button stays down for the rest of the run.
-    if (!pin::connected(pin::Device::Joystick)) {
+    if (!source().connected(pin::Device::Joystick)) {
         clearHeld();
         device = false;
     }

@@ -16,6 +16,17 @@ namespace brindle {
 // The DIK_ key codes index Keyboard::keyDown and keyPressed.
 using namespace platform::input::keys;
 
+// Where the devices take their events and the cursor from: the platform's queues, unless a
+// driver gives another (a recorded play, played back; the recorder, which passes the
+// platform's on and writes them down).
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual bool connected(platform::input::Device device) = 0;
+    virtual bool read(platform::input::Device device, platform::input::Event* event) = 0;
+    virtual bool cursorPosition(int* x, int* y) = 0;
+};
+
 class Keyboard {
 public:
     bool setUp();
@@ -97,6 +108,7 @@ public:
     void handleWindowKeys();
 
     platform::Window* window = nullptr;
+    InputSource* source = nullptr;  // not owned; the platform's queues when null
     bool directInput = false;  // the platform's input is started
     Keyboard keyboard;
     Mouse mouse;

@@ -24,6 +24,7 @@ namespace {
 // nothing but the cost of reopening the face.
 class PlatformGlyphSource : public PlatformFontSource {
 public:
+    explicit PlatformGlyphSource(std::string cacheFolder) { request_.cacheFolder = std::move(cacheFolder); }
     ~PlatformGlyphSource() override {
         if (opener_.joinable()) opener_.join();
     }
@@ -57,7 +58,7 @@ public:
                 std::fprintf(stderr,
                              "font: no Japanese font for %s; using %s (%s), so Japanese text "
                              "shows as empty boxes\n",
-                             platform::font::describe(platform::font::Request{}).c_str(),
+                             platform::font::describe(request_).c_str(),
                              font_->family().c_str(), font_->file().c_str());
         }
         if (!font_ && error) *error = error_;
@@ -108,11 +109,12 @@ private:
             }
         if (remember) remember();
     }
-    static Opened openFont(std::function<void()>* rememberLater = nullptr) {
+    Opened openFont(std::function<void()>* rememberLater = nullptr) const {
         Opened opened;
-        opened.font = platform::font::Font::open(platform::font::Request{}, &opened.error, rememberLater);
+        opened.font = platform::font::Font::open(request_, &opened.error, rememberLater);
         return opened;
     }
+    platform::font::Request request_;  // what is asked of the platform, set before any thread starts
     bool tried_ = false;
     std::thread opener_;           // from openInBackground until close
     std::future<Opened> opening_;  // valid from openInBackground until the first open()
@@ -153,7 +155,9 @@ void writeUnitQuad(platform::gfx::Vertex* v) {
 
 }  // namespace
 
-std::unique_ptr<PlatformFontSource> PlatformFontSource::create() { return std::make_unique<PlatformGlyphSource>(); }
+std::unique_ptr<PlatformFontSource> PlatformFontSource::create(const std::string& cacheFolder) {
+    return std::make_unique<PlatformGlyphSource>(cacheFolder);
+}
 
 void installPlatformFont(PlatformFontSource* font) { platformFont = font; }
 

@@ -37,7 +37,9 @@ public:
 // (installPlatformFont); it lives from initRuntime to closeRuntime.
 class PlatformFontSource : public GlyphSource {
 public:
-    static std::unique_ptr<PlatformFontSource> create();
+    // cacheFolder: the program's folder under the user's cache folder, where the platform may
+    // remember its font choice between starts; empty: nothing is remembered.
+    static std::unique_ptr<PlatformFontSource> create(const std::string& cacheFolder);
     // Starts opening the font on a thread of its own, so that the first label finds it open,
     // with the glyphs of text (the first scene's labels) already rendered.
     virtual void openInBackground(std::u16string text) = 0;

@@ -35,6 +35,7 @@ struct Runtime {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::gfx::Device> device;
     std::unique_ptr<InputManager> input;
+    InputSource* inputSource = nullptr;  // RuntimeDesc::input
     std::unique_ptr<DebugTextOverlay> debugText;
     bool debugTextShown = true;  // the user's choice (F3), kept when the overlay is made afresh
     bool audioUp = false;
@@ -73,11 +74,14 @@ bool initRuntime(const RuntimeDesc& desc) {
     // services; the sheet is taken, or its failure reported, before the engine starts. Every
     // error box below waits for them first.
     runtime = std::make_unique<Runtime>();
-    runtime->font = PlatformFontSource::create();
+    runtime->font = PlatformFontSource::create(desc.userFolder);
     installPlatformFont(runtime->font.get());
-    openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
-    platform::gfx::prefetchPicture(kDefaultSheet);
-    for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
+    if (desc.threads.fontAhead)
+        openPlatformFontInBackground(decodeUtf8(desc.firstNeeds.text.c_str(), desc.firstNeeds.text.size()));
+    if (desc.threads.prefetch) {
+        platform::gfx::prefetchPicture(kDefaultSheet);
+        for (const std::string& name : desc.firstNeeds.textures) platform::gfx::prefetchPicture(texturePath(name));
+    }
     std::string error;
     if (!platform::startUp({desc.headless}, &error)) {
         showDeviceError(error);
@@ -85,6 +89,7 @@ bool initRuntime(const RuntimeDesc& desc) {
         return false;
     }
     runtime->platformUp = true;
+    // The engine's window keeps the title its design gives it, whatever program runs on it.
     runtime->window = platform::Window::create("brindle-x sample", platform::gfx::kScreenWidth,
                                                platform::gfx::kScreenHeight, &error);
     if (!runtime->window) {
@@ -101,11 +106,15 @@ bool initRuntime(const RuntimeDesc& desc) {
     mainWindow = runtime->window.get();
     if (desc.showWindow) runtime->window->show();
 
+    runtime->inputSource = desc.input;
     createInputManager(mainWindow);
     debugTextInit();
     // Silent, and said so once, without a device. Opened once the first frame is on screen
     // (renderFrame), or sooner when something plays.
-    platform::audio::openOutputDeferred();
+    if (desc.threads.deferredAudio)
+        platform::audio::openOutputDeferred();
+    else
+        platform::audio::openOutput();
     runtime->audioUp = true;
 
     // The sheet has been decoding since start-up began; the engine needs it now.
@@ -132,6 +141,7 @@ void createInputManager(platform::Window* window) {
     if (!runtime || runtime->input) return;
     runtime->input = std::make_unique<InputManager>();
     inputManager = runtime->input.get();
+    inputManager->source = runtime->inputSource;
     inputManager->initialise(window);
 }
 

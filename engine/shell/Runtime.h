@@ -14,6 +14,7 @@
 
 namespace brindle {
 
+class InputSource;
 class Scene;
 
 // The way to the runtime's window; null outside initRuntime .. closeRuntime.
@@ -27,6 +28,14 @@ struct FirstSceneNeeds {
     std::string text;  // UTF-8
 };
 
+// The work start-up hands to threads of its own (docs/threads.md), each on by default; off,
+// it is done in line, where it is first needed. For the benchmark that weighs each thread.
+struct StartupThreads {
+    bool fontAhead = true;      // the font opened, and the first labels' glyphs rendered, ahead
+    bool prefetch = true;       // the default sheet and the first scene's pictures decoded ahead
+    bool deferredAudio = true;  // the output opened once the first frame is on screen
+};
+
 struct RuntimeDesc {
     // SDL's dummy drivers and the software renderer, whatever DISPLAY says.
     bool headless = false;
@@ -37,6 +46,12 @@ struct RuntimeDesc {
     // Seeds the random source instead of the random device, so a run repeats.
     std::optional<uint32_t> seed;
     FirstSceneNeeds firstNeeds;
+    // Where input comes from instead of the platform's queues (engine/input); not owned.
+    InputSource* input = nullptr;
+    StartupThreads threads;
+    // The program's own folder name under the user's folders ("mimosa-rush"): the platform
+    // remembers its font choice there. Empty: nothing is remembered.
+    std::string userFolder;
 };
 
 // Start-up, in this order: platform, window, device, show the window, input manager, debug

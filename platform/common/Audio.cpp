@@ -52,6 +52,29 @@ bool checkFormat(const WaveFormat& f, uint32_t sampleBytes, CheckedFormat* check
     return true;
 }
 
+}  // namespace platform::audio::detail
+
+namespace platform::audio {
+
+std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes, std::string* error) {
+    detail::CheckedFormat checked;
+    std::string why;
+    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    return make(format, checked, sampleBytes, error);
+}
+
+}  // namespace platform::audio
+
+namespace platform::audio::detail {
+
+std::nullptr_t refuse(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+}
+
 bool checkFillSize(uint32_t given, uint32_t declared, std::string* error) {
     if (given == declared) return true;
     if (error) *error = "the sample has " + std::to_string(given) + " bytes, the buffer " + std::to_string(declared);

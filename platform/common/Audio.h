@@ -2,6 +2,7 @@
 // file is refused in the same words on every system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,9 @@ struct CheckedFormat {
 // 32 bits or 32-bit float, one or two channels, a block align that matches, a rate of 1 to
 // 2^31 - 1 Hz, at least one whole frame. False with the reason in why.
 bool checkFormat(const WaveFormat& format, uint32_t sampleBytes, CheckedFormat* checked, std::string* why);
+
+// Sets *error (when given) to why; null, for a SoundBuffer::make that refuses the format.
+std::nullptr_t refuse(std::string* error, const std::string& why);
 
 // SoundBuffer::fill's check that it is given the sample create was sized for.
 bool checkFillSize(uint32_t given, uint32_t declared, std::string* error);

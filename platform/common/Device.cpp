@@ -50,6 +50,15 @@ void Device::present() {
     }
 }
 
+void Texture::storeTexels(const uint32_t* texels, int pitch) {
+    if (pitch == width_)
+        std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
+    else
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
+                        sizeof(uint32_t) * width_);
+}
+
 int powerOfTwoAtLeast(int n) {
     int p = 1;
     while (p < n) p *= 2;

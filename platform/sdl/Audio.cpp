@@ -32,6 +32,7 @@ struct SoundBuffer::State {
     int channel = -1;         // valid only while generation matches the output's
     uint64_t generation = 0;
     bool looping = false;
+    bool pending = false;  // played while the output was opening: starts once it is open
 };
 
 namespace {
@@ -57,13 +58,14 @@ struct Output {
     std::vector<int> freeChannels;
     int channelCount = 0;
     std::set<SoundBuffer::State*> buffers;
-    // While the fallback to the dummy driver or a deferred open runs on its own thread (see
-    // openOutput, openOutputDeferred); the calls that report or use the output's state wait
-    // for it on settled.
-    bool fallingBack = false;
-    // A deferred open waits for go (startDeferredOpen, or a call that needs the output);
-    // cancelled when the output is closed before it began.
-    bool deferred = false, go = false, cancelled = false;
+    // The deferred open (openOutputDeferred): its thread waits for go (startDeferredOpen, or
+    // a call that reports the output), then opens the device without the lock while opening
+    // is set. The calls that report the output's state wait for it on settled; buffers played
+    // meanwhile are marked pending and start once it is open, so that no call waits for it
+    // by playing. Cancelled when the output is closed before it began.
+    SDL_Thread* opener = nullptr;  // started by openOutputDeferred, joined by closeOutput
+    bool opening = false;
+    bool go = false, cancelled = false;
     // True from a deferred open until its go: lets the per-frame startDeferredOpen skip the lock.
     std::atomic<bool> awaitingGo{false};
     std::condition_variable settled;
@@ -77,20 +79,20 @@ Output& output() {
 // Needs output().mutex held. Lets a deferred open that has not begun begin, or calls it off.
 void giveGo(bool cancel) {
     Output& o = output();
-    if (!o.deferred || o.go) return;
+    if (!o.opening || o.go) return;
     o.go = true;
     o.cancelled = cancel;
     o.awaitingGo.store(false);
     o.settled.notify_all();
 }
 
-// The output's lock, taken once no fallback or deferred open is under way; a deferred open
-// that has not begun begins now, as its caller needs the output.
+// The output's lock, taken once no deferred open is under way; one that has not begun begins
+// now, as its caller needs the output. Never called with another lock held.
 std::unique_lock<std::mutex> lockSettled() {
     Output& o = output();
     std::unique_lock<std::mutex> lock(o.mutex);
     giveGo(false);
-    o.settled.wait(lock, [&o] { return !o.fallingBack; });
+    o.settled.wait(lock, [&o] { return !o.opening; });
     return lock;
 }
 
@@ -130,9 +132,8 @@ void takeChannel(SoundBuffer::State& s) {
 }
 
 // On failure the audio subsystem is left as it is: *initialised tells whether it still
-// has to be quit.
-// Needs output().mix.
-bool tryOpen(std::string* reason, bool* initialised) {
+// has to be quit. Touches no state of the output's: it runs without the lock.
+bool tryOpen(const mixer::Functions* mix, std::string* reason, bool* initialised) {
     *initialised = false;
     platform::detail::settleBeforeThreads();  // a sound may load while the output opens
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -146,7 +147,7 @@ bool tryOpen(std::string* reason, bool* initialised) {
     // closing it waits out that sleep: small buffers let the game's shut-down end at once.
     const char* driver = SDL_GetCurrentAudioDriver();
     const int frames = driver && std::strcmp(driver, "dummy") == 0 ? kDummyChunkFrames : kChunkFrames;
-    if (output().mix->OpenAudioDevice(kRate, kFormat, kChannels, frames, nullptr, 0) != 0) {
+    if (mix->OpenAudioDevice(kRate, kFormat, kChannels, frames, nullptr, 0) != 0) {
         *reason = SDL_GetError();  // what Mix_GetError stands for
         return false;
     }
@@ -198,38 +199,15 @@ void settle(bool opened, std::string message) {
         o.mix->SetPostMix(postMix, nullptr);
         if (o.driver == "dummy" && message.empty())
             message = "SDL's dummy audio driver plays to no device";
+        for (SoundBuffer::State* b : o.buffers) {
+            if (!b->pending) continue;
+            b->pending = false;
+            takeChannel(*b);
+            if (b->chunk.alen > 0) o.mix->PlayChannel(b->channel, &b->chunk, b->looping ? -1 : 0);
+        }
     }
     o.state = opened && message.empty() ? OutputState::Open : OutputState::Silent;
     if (!message.empty()) detail::sayRunsSilent(message);
-}
-
-// The rest of a failed open: quit the driver that failed, open the dummy one, settle.
-struct Fallback {
-    bool initialised = false;  // the failed driver's subsystem is still up
-    std::string message;
-};
-
-// Needs output().mutex held.
-void finishFallback(Fallback& job) {
-    if (job.initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::string dummyReason;
-    bool dummyInitialised = false;
-    const bool opened = tryOpen(&dummyReason, &dummyInitialised);
-    if (!opened) {
-        if (dummyInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        job.message += "; the dummy driver failed too: " + dummyReason;
-    }
-    settle(opened, std::move(job.message));
-}
-
-int SDLCALL runFallback(void* data) {
-    std::unique_ptr<Fallback> job(static_cast<Fallback*>(data));
-    Output& o = output();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    finishFallback(*job);
-    o.fallingBack = false;
-    o.settled.notify_all();
-    return 0;
 }
 
 std::string requestedDriver() {
@@ -237,46 +215,42 @@ std::string requestedDriver() {
     return hint && *hint ? hint : "default";
 }
 
+struct Opened {
+    bool opened = false;
+    std::string message;  // why the output is silent; empty when it plays to a device
+};
 
-// The open itself, with output().mutex held and the mixer's load done; falls back to the
-// dummy driver on a thread of its own when inline is false, else right here.
-OutputState openLocked(const mixer::Functions* mix, std::string loadError, bool inline_) {
-    Output& o = output();
-    if (!mix) {
-        settle(false, std::move(loadError));
-        return o.state;
-    }
-    o.mix = mix;
-
+// Opens the device with the mixer given, falling back to SDL's dummy driver. Touches no state
+// of the output's, so a deferred open runs it without the lock.
+Opened openDevice(const mixer::Functions* mix, std::string loadError) {
+    if (!mix) return {false, std::move(loadError)};
     const std::string wanted = requestedDriver();
     std::string reason;
     bool initialised = false;
-    if (tryOpen(&reason, &initialised)) {
-        settle(true, "");
-        return o.state;
-    }
-    std::string message = "cannot open the default output device (driver \"" + wanted + "\"): " + reason;
+    if (tryOpen(mix, &reason, &initialised)) return {true, ""};
+    Opened result{false, "cannot open the default output device (driver \"" + wanted + "\"): " + reason};
     // SDL does not fall back by itself: the failed driver is quit and the dummy one opened.
-    // Quitting can take a tenth of a second (ALSA's device watcher wakes ten times a second),
-    // so it runs on a thread of its own: the output is silent either way, and every call that
-    // reports or plays waits for it to settle.
+    // Quitting can take a tenth of a second (ALSA's device watcher wakes ten times a second).
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    o.state = OutputState::Silent;
-    // An SDL thread, not a std::thread: SDL frees its per-thread error text when its own
-    // threads end.
-    auto* job = new Fallback{initialised, std::move(message)};
-    SDL_Thread* thread = inline_ ? nullptr : SDL_CreateThread(runFallback, "audio fallback", job);
-    if (thread) {
-        o.fallingBack = true;
-        SDL_DetachThread(thread);
-    } else {
-        finishFallback(*job);
-        delete job;
+    if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string dummyReason;
+    bool dummyInitialised = false;
+    result.opened = tryOpen(mix, &dummyReason, &dummyInitialised);
+    if (!result.opened) {
+        if (dummyInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        result.message += "; the dummy driver failed too: " + dummyReason;
     }
-    return OutputState::Silent;
+    return result;
 }
 
-// The deferred open's thread: waits for its go, loads the mixer outside the lock, opens.
+// Needs output().mutex held.
+void settleOpened(const mixer::Functions* mix, Opened opened) {
+    if (mix) output().mix = mix;
+    settle(opened.opened, std::move(opened.message));
+}
+
+// The deferred open's thread: waits for its go, then loads the mixer and opens the device
+// without the lock, and settles under it.
 int SDLCALL runDeferredOpen(void*) {
     Output& o = output();
     bool cancelled = false;
@@ -285,12 +259,16 @@ int SDLCALL runDeferredOpen(void*) {
         o.settled.wait(lock, [&o] { return o.go; });
         cancelled = o.cancelled;
     }
-    std::string loadError;
-    const mixer::Functions* mix = cancelled ? nullptr : mixer::functions(&loadError);
+    const mixer::Functions* mix = nullptr;
+    Opened opened;
+    if (!cancelled) {
+        std::string loadError;
+        mix = mixer::functions(&loadError);
+        opened = openDevice(mix, std::move(loadError));
+    }
     std::lock_guard<std::mutex> lock(o.mutex);
-    if (!cancelled) openLocked(mix, std::move(loadError), true);
-    o.deferred = o.go = o.cancelled = false;
-    o.fallingBack = false;
+    if (!cancelled) settleOpened(mix, std::move(opened));
+    o.opening = o.go = o.cancelled = false;
     o.settled.notify_all();
     return 0;
 }
@@ -305,23 +283,22 @@ OutputState openOutput() {
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
     if (o.state != OutputState::Closed) return o.state;
-    return openLocked(mix, std::move(loadError), false);
+    settleOpened(mix, openDevice(mix, std::move(loadError)));
+    return o.state;
 }
 
 void openOutputDeferred() {
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    if (o.state != OutputState::Closed) return;
-    o.deferred = true;
+    if (o.state != OutputState::Closed || o.opener) return;
+    o.opening = true;
     o.go = o.cancelled = false;
     o.awaitingGo.store(true);
-    o.fallingBack = true;  // every call that needs the output waits, and so gives the go
-    // An SDL thread, as the fallback's: it calls into SDL.
-    if (SDL_Thread* thread = SDL_CreateThread(runDeferredOpen, "audio open", nullptr)) {
-        SDL_DetachThread(thread);
-        return;
-    }
-    o.deferred = o.fallingBack = false;
+    // An SDL thread, not a std::thread: it calls into SDL, which frees its per-thread error
+    // text when its own threads end.
+    o.opener = SDL_CreateThread(runDeferredOpen, "audio open", nullptr);
+    if (o.opener) return;
+    o.opening = false;
     o.awaitingGo.store(false);
     lock.unlock();
     openOutput();
@@ -335,11 +312,15 @@ void startDeferredOpen() {
 }
 
 void closeOutput() {
+    SDL_Thread* opener = nullptr;
     {
         // A deferred open that has not begun is called off rather than run to be closed.
         std::lock_guard<std::mutex> lock(output().mutex);
         giveGo(true);
+        opener = output().opener;
+        output().opener = nullptr;
     }
+    if (opener) SDL_WaitThread(opener, nullptr);
     std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
     if (o.mixerOpen) {
@@ -353,6 +334,7 @@ void closeOutput() {
     o.freeChannels.clear();
     o.channelCount = 0;
     o.driver.clear();
+    for (SoundBuffer::State* b : o.buffers) b->pending = false;
     o.state = OutputState::Closed;
 }
 
@@ -382,15 +364,8 @@ BufferCounts bufferCounts() {
     return counts;
 }
 
-std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes,
-                                                 std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::unique_ptr<SoundBuffer>();
-    };
-    detail::CheckedFormat checked;
-    std::string why;
-    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+std::unique_ptr<SoundBuffer> SoundBuffer::make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                               uint32_t sampleBytes, std::string* error) {
     const Source source = sourceFor(checked, format.bitsPerSample);
     const uint32_t wholeBytes = checked.wholeBytes;
 
@@ -400,14 +375,14 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
     if (SDL_BuildAudioCVT(&state->cvt, source.format, static_cast<Uint8>(format.channels),
                           static_cast<int>(format.samplesPerSecond), kFormat, kChannels,
                           kRate) < 0)
-        return fail(std::string("cannot convert ") + std::to_string(format.channels) +
+        return detail::refuse(error, std::string("cannot convert ") + std::to_string(format.channels) +
                     " channels at " + std::to_string(format.samplesPerSecond) +
                     " Hz to the output: " + SDL_GetError());
     // What cvt reads: 24-bit samples take four bytes each once widened.
     const uint64_t cvtBytes = source.widen24 ? uint64_t{wholeBytes} / 3 * 4 : wholeBytes;
     const uint64_t working = cvtBytes * static_cast<uint64_t>(state->cvt.len_mult);
     if (working > kMaxWorkingBytes)
-        return fail("the converted sample would need " + std::to_string(working) + " bytes");
+        return detail::refuse(error, "the converted sample would need " + std::to_string(working) + " bytes");
     state->sampleBytes = wholeBytes;
     state->declaredBytes = sampleBytes;
     const double converted = static_cast<double>(cvtBytes) * state->cvt.len_ratio;
@@ -472,10 +447,13 @@ void SoundBuffer::rewind() {
 }
 
 void SoundBuffer::play(bool looping) {
-    std::unique_lock<std::mutex> lock = lockSettled();
     Output& o = output();
-    if (!o.mixerOpen) return;  // never touch an output that is not open
+    std::lock_guard<std::mutex> lock(o.mutex);  // not settled: playing never waits for the open
     State& s = *state_;
+    if (!o.mixerOpen) {  // never touch an output that is not open
+        if (o.opening) s.pending = true, s.looping = looping;
+        return;
+    }
     takeChannel(s);
     if (o.mix->Playing(s.channel)) return;
     if (s.chunk.alen == 0) return;
@@ -486,6 +464,7 @@ void SoundBuffer::play(bool looping) {
 void SoundBuffer::stop() {
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);
+    state_->pending = false;
     if (channelValid(*state_)) o.mix->HaltChannel(state_->channel);
 }
 

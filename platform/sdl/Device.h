@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Gfx.h"
+#include "platform/sdl/Vertices.h"
 
 namespace platform::gfx {
 
@@ -73,10 +74,41 @@ struct Device::Impl {
 
     ~Impl();
     void makeBackBuffer();  // the 800 x 600 target, bound; none when SDL cannot make one
-    // One draw into the batch: vertices projected to window pixels by project, culled,
-    // cut for SDL and queued.
+
+    // One draw into the batch: vertices projected to window pixels by project, then culled,
+    // cut for SDL and queued (Batch.cpp).
     template <class V, class Project>
-    void submit(Device& device, Primitive type, const V* vertices, int primitiveCount, Project project);
+    void submit(Device& device, Primitive type, const V* vertices, int primitiveCount, Project project) {
+        const int inputCount = type == Primitive::TriangleList ? primitiveCount * 3 : primitiveCount + 2;
+        batch.projected.resize(inputCount);
+        for (int i = 0; i < inputCount; ++i) {
+            const V& v = vertices[i];
+            SDL_Vertex& out = batch.projected[i];
+            project(v, &out.position.x, &out.position.y);
+            out.color = toSdl(v.diffuse);
+            out.tex_coord.x = v.u;
+            out.tex_coord.y = v.v;
+        }
+        queueProjected(device, type, primitiveCount);
+    }
+
+private:
+    // The level of the bound texture a submission reads.
+    struct Level {
+        SDL_Texture* texture = nullptr;  // null: untextured, or SDL could not make the level
+        int index = 0;
+        int width = 1, height = 1;  // texels
+    };
+    // The steps of a submission, in this order.
+    void queueProjected(Device& device, Primitive type, int primitiveCount);
+    // The triangles the cull mode keeps (batch.kept), with their area on screen and in texels.
+    bool cull(const Device& device, Primitive type, int primitiveCount, double* screenArea, double* texelArea);
+    Level chooseLevel(const Device& device, double screenArea, double texelArea) const;
+    void startRun(Device& device, const Level& level);  // flushes when texture or blending differ
+    void trackReach(const Device& device, const Level& level);  // whether it may go unblended
+    void queueKept(Device& device, const Level& level);  // as rectangle copies or cut triangles
+    // The level's blend and scale mode, set once the draws queued before are flushed.
+    void settleLevelModes(Device& device, const Level& level, size_t firstVertex, size_t firstIndex);
 };
 
 struct Texture::Impl {

@@ -36,6 +36,15 @@ std::string userDataFolder(const std::string& app, std::string* error) {
     return {};
 }
 
+std::string userCacheFolder(const std::string& app, std::string* error) {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / app).string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return (std::filesystem::path(home) / ".cache" / app).string();
+    if (error) *error = "neither XDG_CACHE_HOME nor HOME is set";
+    return {};
+}
+
 namespace {
 
 // Every byte to fd, through interrupted and partial writes: 0, or the errno of the write

@@ -1,6 +1,7 @@
 // The font's face, chosen by fontconfig (its substitution standing in for the Windows font
 // mapper); FreeType sizes and renders it (platform/freetype/Font.cpp).
 #include "platform/Font.h"
+#include "platform/Files.h"
 #include "platform/common/Font.h"
 
 #include "platform/sdl/FontChoice.h"
@@ -38,15 +39,14 @@ using Candidate = Font::Candidate;
 // fontconfig is not loaded at all; anything that does not match sends the request to
 // fontconfig again, which remembers its new answer.
 
-constexpr char kChoiceHeader[] = "mimosa-rush font choice 1";
+constexpr char kChoiceHeader[] = "font choice 1";
 
-// $XDG_CACHE_HOME/mimosa-rush/font-choice, else ~/.cache/...; empty when neither is known.
-std::string choicePath() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/mimosa-rush/font-choice";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/mimosa-rush/font-choice";
-    return {};
+// font-choice in the caller's cache folder (Request::cacheFolder); empty when it names none
+// or the user's cache folder is not known.
+std::string choicePath(const Request& request) {
+    if (request.cacheFolder.empty()) return {};
+    const std::string folder = files::userCacheFolder(request.cacheFolder, nullptr);
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / "font-choice").string();
 }
 
 // Says that the cache file's list is not used, and why: the file is named so that whoever
@@ -215,23 +215,16 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
     }
     text += "end\n";
     if (!usable) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    // Written beside and renamed over, so that a reader sees the old list or the new one; the
-    // temporary file is made new (a link or file someone put at its name is not written
-    // through) and is this process's own.
-    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 || written != text.size() || std::rename(temporary.c_str(), path.c_str()) != 0)
-        ::unlink(temporary.c_str());
+    // Replaced whole, so that a reader sees the old list or the new one. Something other than
+    // a file or a folder in its place (a FIFO, a link to a device) goes first: written in
+    // place, a FIFO would wait for a reader forever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        std::filesystem::remove(path, ec);
+    std::string ignored;
+    files::replaceFile(path, text, &ignored);
 }
 
 // Every outline face fontconfig offers for the request, best first. fontconfig treats the
@@ -243,7 +236,7 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
 // is not read (its list would not open) but is written afresh.
 std::vector<Candidate> candidates(const Request& request, std::string* why, std::function<void()>* deferred,
                                   bool* fromCache) {
-    const std::string path = choicePath(), key = choiceKey(request);
+    const std::string path = choicePath(request), key = choiceKey(request);
     if (!path.empty() && fromCache) {
         std::string unusable;
         std::vector<Candidate> remembered = rememberedChoice(path, key, &unusable);
@@ -324,7 +317,7 @@ std::unique_ptr<Font> Font::open(const Request& request, std::string* error, std
     // replaced, or the list edited) sends the request to fontconfig, whose answer is
     // remembered instead.
     if (fromCache && (!font || opened != 0)) {
-        ignoreChoiceFile(choicePath(), why.empty() ? "a face before the one that opened" : why);
+        ignoreChoiceFile(choicePath(request), why.empty() ? "a face before the one that opened" : why);
         font.reset();
         why.clear();
         found = candidates(request, &why, deferred, nullptr);

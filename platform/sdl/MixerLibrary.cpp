@@ -1,15 +1,11 @@
-// Loading SDL2_mixer with dlopen, once per process, on a thread of its own when start-up asks
-// for it. Only dlopen and dlsym run on that thread (no SDL call), so it needs no SDL thread
-// and has nothing to do with SDL's own start and quit.
+// Loading SDL2_mixer with dlopen, once per process, on the thread that first needs it (the
+// deferred open's, in the game).
 #include "platform/sdl/MixerLibrary.h"
 
 #include <dlfcn.h>
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/sdl/Mixer.h"
 
@@ -21,21 +17,13 @@ std::string dlReason() {
     return reason ? reason : "no reason given";
 }
 
-// The process's load: Idle until started or used, then Loading (on thread) or Done for good.
+// The process's load, made once by its first use.
 struct Loader {
-    enum class Stage { Idle, Loading, Done };
     std::mutex mutex;
-    std::condition_variable done;
-    Stage stage = Stage::Idle;
-    std::thread thread;
+    bool done = false;
+    std::string library = kLibrary;
     const Functions* functions = nullptr;
     std::string error;
-
-    // A process that exits without shutDown still waits for the thread here, rather than
-    // ending with it running (or in std::terminate).
-    ~Loader() {
-        if (thread.joinable()) thread.join();
-    }
 };
 
 Loader& loader() {
@@ -85,47 +73,21 @@ const Functions* load(const char* library, std::string* error) {
     return &entry->second;
 }
 
-void startLoading(const char* library) {
+void useLibrary(const char* library) {
     Loader& l = loader();
     std::lock_guard<std::mutex> lock(l.mutex);
-    if (l.stage != Loader::Stage::Idle) return;
-    try {
-        l.thread = std::thread([&l, name = std::string(library)] {
-            std::string error;
-            const Functions* functions = load(name.c_str(), &error);
-            std::lock_guard<std::mutex> lock(l.mutex);
-            l.functions = functions;
-            l.error = std::move(error);
-            l.stage = Loader::Stage::Done;
-            l.done.notify_all();
-        });
-    } catch (const std::system_error&) {
-        return;  // no thread to be had: the first use loads it instead
-    }
-    l.stage = Loader::Stage::Loading;
+    if (!l.done) l.library = library;
 }
 
 const Functions* functions(std::string* error) {
     Loader& l = loader();
-    std::unique_lock<std::mutex> lock(l.mutex);
-    if (l.stage == Loader::Stage::Idle) {
-        l.functions = load(kLibrary, &l.error);
-        l.stage = Loader::Stage::Done;
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (!l.done) {
+        l.functions = load(l.library.c_str(), &l.error);
+        l.done = true;
     }
-    l.done.wait(lock, [&l] { return l.stage == Loader::Stage::Done; });
     if (!l.functions && error) *error = l.error;
     return l.functions;
-}
-
-void finishLoading() {
-    Loader& l = loader();
-    std::thread thread;
-    {
-        std::unique_lock<std::mutex> lock(l.mutex);
-        l.done.wait(lock, [&l] { return l.stage != Loader::Stage::Loading; });
-        thread = std::move(l.thread);
-    }
-    if (thread.joinable()) thread.join();
 }
 
 }  // namespace platform::audio::mixer

@@ -16,16 +16,13 @@ inline constexpr char kLibrary[] = "libSDL2_mixer-2.0.so.0";
 // and the table stay for the process's life.
 const Functions* load(const char* library, std::string* error);
 
-// Starts loading the process's mixer on a thread of its own (kLibrary unless named). Only the
-// first start or use counts: a library already loading or loaded is kept.
-void startLoading(const char* library = kLibrary);
+// Names the library the process's mixer is loaded from (kLibrary unless named): for tests
+// of a missing one. Only a call before the first use of functions() counts.
+void useLibrary(const char* library);
 
-// The process's mixer: waits for the load startLoading began, or loads kLibrary on the calling
-// thread when none began. Null, with the reason in error, when it cannot be loaded; the answer
-// is kept, so the load is tried once per process.
+// The process's mixer, loaded on the calling thread by the first call. Null, with the reason
+// in error, when it cannot be loaded; the answer is kept, so the load is tried once per
+// process.
 const Functions* functions(std::string* error);
-
-// Waits for a load under way to end and joins its thread; shut-down leaves none running.
-void finishLoading();
 
 }  // namespace platform::audio::mixer

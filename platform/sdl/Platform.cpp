@@ -20,12 +20,12 @@
 extern char** environ;
 #endif
 
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/common/Dialog.h"
 #include "platform/sdl/Events.h"
 #include "platform/sdl/Threads.h"
-#include "platform/sdl/MixerLibrary.h"
 #include "platform/Gfx.h"
 
 namespace platform {
@@ -95,8 +95,9 @@ bool startUp(const StartOptions& options, std::string* error) {
 }
 
 void shutDown() {
-    gfx::dropPrefetches();  // their threads call into SDL
-    audio::mixer::finishLoading();
+    // Their threads call into SDL.
+    gfx::dropPrefetches();
+    audio::closeOutput();
     if (gStarted) SDL_Quit();
     gStarted = false;
 }

@@ -78,6 +78,22 @@ EM_JS(int, mimosa_audio_open, (), {
         for (const v of data) peak = Math.max(peak, Math.abs(v));
         return peak;
     };
+    // The loudest sample each bus has given since trackPeaks() (for tests: a short effect is
+    // over before a look at the analyser may come). Processors run only once asked for.
+    a.peaks = { music: 0, effects: 0 };
+    a.trackPeaks = () => {
+        if (a.peakProcessors) return;
+        a.peakProcessors = ["music", "effects"].map((kind) => {
+            const p = context.createScriptProcessor(1024, 2, 2);
+            p.onaudioprocess = (e) => {
+                for (let c = 0; c < e.inputBuffer.numberOfChannels; ++c)
+                    for (const v of e.inputBuffer.getChannelData(c)) a.peaks[kind] = Math.max(a.peaks[kind], Math.abs(v));
+            };
+            buses[kind].connect(p);
+            p.connect(context.destination);  // silent: a processor runs only while connected
+            return p;
+        });
+    };
     Module.mimosaAudio = a;
     return context.sampleRate;
 });
@@ -289,17 +305,11 @@ BufferCounts bufferCounts() {
     return counts;
 }
 
-std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::unique_ptr<SoundBuffer>();
-    };
-    detail::CheckedFormat checked;
-    std::string why;
-    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+std::unique_ptr<SoundBuffer> SoundBuffer::make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                               uint32_t sampleBytes, std::string* error) {
     // Web Audio's buffers take 3,000 to 768,000 frames a second.
     if (format.samplesPerSecond < 3000 || format.samplesPerSecond > 768000)
-        return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable (3000 to 768000 Hz)");
+        return detail::refuse(error, "sample rate " + std::to_string(format.samplesPerSecond) + " is not usable (3000 to 768000 Hz)");
     const uint16_t tag = checked.tag;
     const uint32_t frameBytes = checked.frameBytes, wholeBytes = checked.wholeBytes;
 

@@ -14,6 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/common/Levels.h"
+#include "platform/common/Projection.h"
 #include "platform/web/Picture.h"
 
 namespace platform::gfx {
@@ -39,14 +40,6 @@ namespace {
 // Direct3D 9 puts pixel centres on integer coordinates, GL half a pixel further on.
 constexpr float kPixelCentre = 0.5f;
 
-// Positions are snapped to 1/256 pixel, as Direct3D hardware snaps to its sub-pixel grid, so
-// that a half-pixel edge after float round-off lands where the other backends put it.
-inline float snap(float v) {
-    const float scaled = v * 256.0f;
-    if (!(std::fabs(scaled) < 4194304.0f)) return v;
-    constexpr float kRound = 12582912.0f;
-    return ((scaled + kRound) - kRound) * (1.0f / 256.0f);
-}
 
 // The engine's own vertex layout, its position in window pixels: 24 bytes, the colour as the
 // ARGB word it is, which the shader reads byte by byte (b, g, r, a in memory) as c.bgra.
@@ -154,12 +147,7 @@ Texture::~Texture() {
 void Texture::update(const uint32_t* texels, int pitch) {
     device_->flush();
     opaqueWidth_ = opaqueHeight_ = 0;
-    if (pitch == width_)
-        std::memcpy(texels_.data(), texels, sizeof(uint32_t) * texels_.size());
-    else
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
-                        sizeof(uint32_t) * width_);
+    storeTexels(texels, pitch);
     impl_->dropLevels();
 }
 
@@ -303,13 +291,7 @@ void submit(Device& device, Device::Impl& d, Texture* texture, Filter filter, bo
     triangleList.clear();
     for (int t = 0; t < primitiveCount; ++t) {
         int i0, i1, i2;
-        if (type == Primitive::TriangleList) {
-            i0 = 3 * t, i1 = 3 * t + 1, i2 = 3 * t + 2;
-        } else if (t % 2 == 0) {
-            i0 = t, i1 = t + 1, i2 = t + 2;
-        } else {  // odd strip triangles are wound the other way round
-            i0 = t + 1, i1 = t, i2 = t + 2;
-        }
+        triangleCorners(type, t, &i0, &i1, &i2);
         const GpuVertex &a = kept[i0], &b = kept[i1], &c = kept[i2];
         // y runs downwards on screen: a positive cross product is a clockwise triangle.
         const float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -367,18 +349,7 @@ void Device::drawTransformed(Primitive type, const Vertex* vertices, int primiti
     if (changedTransforms_) {
         d.combined = transforms_[0] * transforms_[1] * transforms_[2];
         changedTransforms_ = 0;
-        const glm::mat4& m = d.combined;
-        d.affine = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] != 0;
-        if (d.affine) {
-            const float w = m[3][3];
-            const float sx = 0.5f * kScreenWidth / w, sy = -0.5f * kScreenHeight / w;
-            for (int c = 0; c < 3; ++c) {
-                d.screen[0][c] = m[c][0] * sx;
-                d.screen[1][c] = m[c][1] * sy;
-            }
-            d.screen[0][3] = m[3][0] * sx + 0.5f * kScreenWidth + kPixelCentre;
-            d.screen[1][3] = m[3][1] * sy + 0.5f * kScreenHeight + kPixelCentre;
-        }
+        d.affine = foldToScreen(d.combined, kPixelCentre, d.screen);
     }
     if (d.affine) {
         const float(&s)[2][4] = d.screen;

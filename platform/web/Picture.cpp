@@ -55,7 +55,7 @@ bool decodePicture(const std::string& path, Picture* picture, std::string* error
     if (!rgba) {
         const char* reason = stbi_failure_reason();
         const bool truncated = reason && (std::strstr(reason, "corrupt") || std::strstr(reason, "outofdata") ||
-                                          std::strstr(reason, "bad huffman") || std::strstr(reason, "no SOI"));
+                                          std::strstr(reason, "bad huffman") || std::strstr(reason, "expected marker"));
         *error = (truncated ? std::string("the picture is incomplete: the file ends early") : std::string(reason ? reason : "not a picture"));
         return false;
     }

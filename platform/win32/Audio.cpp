@@ -208,22 +208,16 @@ BufferCounts bufferCounts() {
     return counts;
 }
 
-std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t sampleBytes, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::unique_ptr<SoundBuffer>();
-    };
-    detail::CheckedFormat checked;
-    std::string why;
-    if (!detail::checkFormat(format, sampleBytes, &checked, &why)) return fail(why);
+std::unique_ptr<SoundBuffer> SoundBuffer::make(const WaveFormat& format, const detail::CheckedFormat& checked,
+                                               uint32_t sampleBytes, std::string* error) {
     const uint16_t tag = checked.tag;
     // DirectSound's own limits on a secondary buffer.
     if (format.samplesPerSecond < DSBFREQUENCY_MIN || format.samplesPerSecond > DSBFREQUENCY_MAX)
-        return fail("sample rate " + std::to_string(format.samplesPerSecond) + " is not usable");
+        return detail::refuse(error, "sample rate " + std::to_string(format.samplesPerSecond) + " is not usable");
     const uint32_t frameBytes = checked.frameBytes;
     const uint32_t sourceBytes = checked.wholeBytes;
     const uint64_t wholeBytes = uint64_t{sourceBytes} / frameBytes * format.channels * 2;
-    if (wholeBytes > DSBSIZE_MAX) return fail("the sample has " + std::to_string(wholeBytes) + " bytes, too many for a sound buffer");
+    if (wholeBytes > DSBSIZE_MAX) return detail::refuse(error, "the sample has " + std::to_string(wholeBytes) + " bytes, too many for a sound buffer");
 
     auto state = std::make_unique<State>();
     state->format = format;

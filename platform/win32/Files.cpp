@@ -30,6 +30,15 @@ std::string userDataFolder(const std::string& app, std::string* error) {
     return {};
 }
 
+std::string userCacheFolder(const std::string& app, std::string* error) {
+    const wchar_t* xdg = _wgetenv(L"XDG_CACHE_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) return win32::narrow((std::filesystem::path(xdg) / win32::widen(app)).wstring());
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local && *local) return win32::narrow((std::filesystem::path(local) / win32::widen(app)).wstring());
+    if (error) *error = "LOCALAPPDATA is not set";
+    return {};
+}
+
 bool replaceFile(const std::string& path, const std::string& bytes, std::string* error) {
     const std::filesystem::path target(win32::widen(path));
     std::error_code ec;

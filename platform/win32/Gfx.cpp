@@ -78,9 +78,7 @@ Texture::Texture(Device* device, int width, int height, Texels&& texels)
 Texture::~Texture() = default;
 
 void Texture::update(const uint32_t* texels, int pitch) {
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&texels_[static_cast<size_t>(y) * width_], texels + static_cast<size_t>(y) * pitch,
-                    sizeof(uint32_t) * width_);
+    storeTexels(texels, pitch);
     IDirect3DTexture9* t = impl_->texture;
     if (!t) return;
     writeLevel(t, 0, texels_.data(), width_, height_);
@@ -113,19 +111,23 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options, s
         return nullptr;
     }
     D3DPRESENT_PARAMETERS& pp = s->presentParameters;
-    pp = {};
-    pp.BackBufferWidth = 0;  // the client area
-    pp.BackBufferHeight = 0;
-    pp.BackBufferFormat = mode.Format;
-    pp.BackBufferCount = 1;
-    pp.MultiSampleType = D3DMULTISAMPLE_NONE;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    // Headless runs present as fast as they can; a window waits for the retrace.
-    pp.PresentationInterval = options.softwareOnly ? D3DPRESENT_INTERVAL_IMMEDIATE : D3DPRESENT_INTERVAL_DEFAULT;
+    pp = D3DPRESENT_PARAMETERS{
+        .BackBufferWidth = 0,  // 0 x 0: the client area
+        .BackBufferHeight = 0,
+        .BackBufferFormat = mode.Format,
+        .BackBufferCount = 1,
+        .MultiSampleType = D3DMULTISAMPLE_NONE,
+        .MultiSampleQuality = 0,
+        .SwapEffect = D3DSWAPEFFECT_DISCARD,
+        .hDeviceWindow = nullptr,  // the focus window
+        .Windowed = TRUE,
+        .EnableAutoDepthStencil = TRUE,
+        .AutoDepthStencilFormat = D3DFMT_D16,
+        .Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER,
+        .FullScreen_RefreshRateInHz = 0,
+        // Headless runs present as fast as they can; a window waits for the retrace.
+        .PresentationInterval = options.softwareOnly ? D3DPRESENT_INTERVAL_IMMEDIATE : D3DPRESENT_INTERVAL_DEFAULT,
+    };
 
     struct Attempt {
         D3DDEVTYPE type;

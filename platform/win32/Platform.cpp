@@ -15,6 +15,7 @@
 namespace platform {
 namespace {
 
+// The window class keeps the name the engine's design gives it; the platform knows no program.
 constexpr wchar_t kClassName[] = L"tessella";
 
 struct State {

@@ -21,7 +21,7 @@ bool installed(const char* tool) {
 // Twice: on the server's usual fonts (with xfonts-base, SDL's own dialog shows) and on its
 // built-in fonts only, where SDL's dialog cannot start and xmessage shows instead.
 TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "xprop", "import", "python3"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "python3"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "fatal_dialog.sh").string();
     struct Case {
@@ -30,8 +30,9 @@ TEST(FatalDialog, MissingDataShowsTheDialogUnderXvfbAndClosingItEndsTheGame) {
     } cases[] = {{"", false}, {" -fp built-ins", true}};
     for (const Case& c : cases) {
         const std::string out = testing_support::makeTempDir("dialog");
-        const auto r = testing_support::runCommand("timeout -k 5 150 xvfb-run -a -s \"-screen 0 1024x768x24" +
-                                                   std::string(c.fonts) + "\" bash " + script + " " + MIMOSA_RUSH +
+        const auto r = testing_support::runCommand("timeout -k 5 150 " +
+                                                   testing_support::xvfbRun("-screen 0 1024x768x24" + std::string(c.fonts)) +
+                                                   " bash " + script + " " + MIMOSA_RUSH +
                                                    " " + out);
         const std::string log = testing_support::readFile(out + "/game.log");
         ASSERT_EQ(r.status, 0) << c.fonts << "\n" << r.output << log;

@@ -111,9 +111,10 @@ TEST(GameFlow, OneSpaceShowsTheButtonsASecondStartsTheGame) {
             float y;
             bool visible;
             const char* text;
-        } buttons[] = {{"titlebutton", "RompTitlePlayButton", 0, true, "女の子を捕える"},
-                       {"playbutton", "RompTitleGalleryButton", -100, true, "ぎゃらりー"},
-                       {"setumeibutton", "RompTitleSetumeiButton", -200, true, "げいむの説明"}};
+            const char* color;  // the chosen one lit mimosa yellow, the others half-black
+        } buttons[] = {{"titlebutton", "RompTitlePlayButton", 0, true, "女の子を捕える", "0xEBFFD84A"},
+                       {"playbutton", "RompTitleGalleryButton", -100, true, "ぎゃらりー", "0x80000000"},
+                       {"setumeibutton", "RompTitleSetumeiButton", -200, true, "げいむの説明", "0x80000000"}};
         for (const Button& b : buttons) {
             const json* node = child(root, b.name);
             ASSERT_TRUE(node) << b.name << " at " << frame;
@@ -121,7 +122,7 @@ TEST(GameFlow, OneSpaceShowsTheButtonsASecondStartsTheGame) {
             EXPECT_EQ((*node)["z"], 11);
             EXPECT_EQ((*node)["position"], json::array({0.0, b.y}));
             EXPECT_EQ((*node)["visible"], b.visible) << b.name;
-            EXPECT_EQ((*node)["color"], "0x80000000");
+            EXPECT_EQ((*node)["color"], b.color) << b.name;
             EXPECT_EQ((*node)["children"][0]["text"], b.text);
         }
         const json* select = child(root, "buttonselect");

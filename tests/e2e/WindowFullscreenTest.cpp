@@ -53,14 +53,14 @@ double differingShare(const Picture& reference, Sample sample) {
 }
 
 TEST(WindowFullscreen, F11AndAltEnterScaleTheWholePictureAndComeBackUnderAWindowManagerAndWithout) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "import", "convert", "openbox"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "convert", "openbox"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "window_fullscreen.sh").string();
     for (const char* mode : {"none", "wm"}) {
         SCOPED_TRACE(std::string("window manager: ") + mode);
         const std::string out = testing_support::makeTempDir("fullscreen");
         // Each of the script's waits has its own deadline; this one only ends a hang.
-        const auto r = testing_support::runCommand("timeout -k 5 420 xvfb-run -a -s \"-screen 0 1280x720x24\" bash " +
+        const auto r = testing_support::runCommand("timeout -k 5 420 " + testing_support::xvfbRun("-screen 0 1280x720x24") + " bash " +
                                                    script + " " + MIMOSA_RUSH + " " + MIMOSA_DATA + " " + out + " " +
                                                    mode);
         ASSERT_NE(r.output.find("status 0"), std::string::npos) << r.output;

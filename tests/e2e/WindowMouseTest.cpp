@@ -19,13 +19,13 @@ bool installed(const char* tool) {
 std::string mouseLine(int x, int y) { return "mouse(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 TEST(WindowMouse, LineFollowsTheSystemCursorFromTheFirstFrameAndPastTheWindowEdges) {
-    for (const char* tool : {"xvfb-run", "xdotool", "python3"})
+    for (const char* tool : {"Xvfb", "xdotool", "python3"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string out = testing_support::makeTempDir("window-mouse");
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "window_mouse.sh").string();
     // A screen large enough for the cursor to stand 200 px right of the centred window; no
     // reset between clients, which would put the cursor back in the middle.
-    const auto r = testing_support::runCommand("timeout -k 5 180 xvfb-run -a -s \"-screen 0 1400x1000x24 -noreset\" bash " +
+    const auto r = testing_support::runCommand("timeout -k 5 180 " + testing_support::xvfbRun("-screen 0 1400x1000x24 -noreset") + " bash " +
                                                script + " " + MIMOSA_WINDOW_PROBE + " " + MIMOSA_DATA + " " + out);
     std::istringstream lines(r.output);
     std::string line, start;

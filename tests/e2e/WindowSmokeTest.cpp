@@ -47,13 +47,13 @@ double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
 }
 
 TEST(WindowSmoke, TwoSpacesReachThePlaySceneAndClosingEndsWithZero) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import", "python3"})
+    for (const char* tool : {"Xvfb", "xdotool", "import", "python3"})
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     const std::string out = testing_support::makeTempDir("window");
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "window_smoke.sh").string();
     // Each of the script's five waits has a deadline of a minute; this one only ends a hang.
     const auto r = testing_support::runCommand(
-        "timeout -k 5 360 xvfb-run -a -s \"-screen 0 1024x768x24\" bash " + script + " " + MIMOSA_RUSH + " " +
+        "timeout -k 5 360 " + testing_support::xvfbRun("-screen 0 1024x768x24") + " bash " + script + " " + MIMOSA_RUSH + " " +
         MIMOSA_DATA + " " + out + " " + romp::assets::kTitleBackground + " " + romp::assets::kLaneTiles);
     ASSERT_EQ(r.status, 0) << r.output;
     std::istringstream lines(r.output);

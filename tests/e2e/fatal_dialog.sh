@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run: starts mimosa-rush with an empty data folder, so that it stops with its
+# Runs inside scripts/xvfb-run.sh: starts mimosa-rush with an empty data folder, so that it stops with its
 # fatal message, waits for the dialog (the window titled "Critical Error!"), captures it,
 # closes it as a window manager would and reports the game's exit.
 # Usage: fatal_dialog.sh GAME OUT_DIR. Prints "dialog WINDOW", "command ..." (the dialog

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run on a 1280 x 720 screen: starts mimosa-rush in a real X11 window, under
+# Runs inside scripts/xvfb-run.sh on a 1280 x 720 screen: starts mimosa-rush in a real X11 window, under
 # openbox or with no window manager at all, and toggles fullscreen with F11 and then with
 # Alt+Enter, each pressed twice. Every step waits for what the screen shows, never for a fixed
 # time. Leaves OUT_DIR/before.png and after-f11.png, after-alt.png (the window's 800 x 600

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run: puts the X cursor at a known place, starts the window probe (the game
+# Runs inside scripts/xvfb-run.sh: puts the X cursor at a known place, starts the window probe (the game
 # in a real X11 window, printing its mouse line), then moves the cursor to the right of the
 # window, above and left of it, and inside it, each time waiting for the line to follow.
 # Usage: window_mouse.sh PROBE DATA_DIR OUT_DIR. Prints "geometry X Y W H", "cursor X Y"

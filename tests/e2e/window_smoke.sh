@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run: starts mimosa-rush in a real X11 window and drives it as a player would,
+# Runs inside scripts/xvfb-run.sh: starts mimosa-rush in a real X11 window and drives it as a player would,
 # waiting each time for what the screen shows, never for a fixed time: the window appears, the
 # title screen is drawn, Space, the title buttons show, Space, both lanes of tiles show. Then it
 # closes the game's window as a window manager would and reports the exit.

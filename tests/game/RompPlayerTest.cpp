@@ -1,4 +1,5 @@
 // The player's strike rule, its damage states and the lives panel's limit.
+#include <algorithm>
 #include <vector>
 
 #include "engine/input/InputManager.h"
@@ -130,6 +131,27 @@ TEST_F(RompPlayerTest, HeartsGoLeftToRightAndTheFourthHitChangesNothing) {
     EXPECT_EQ(life->hitCount, 3);
     EXPECT_EQ(banners(), 1);
     for (const char* name : {"1", "2", "3"}) EXPECT_EQ(life->getChildByName(name)->children.size(), 1u) << name;
+}
+
+TEST_F(RompPlayerTest, TheLostHeartsCrossStaysInsideItsHeartsSpaceAsItFliesIn) {
+    // Each heart has 100 x 100 of the panel; the cross must not reach the next heart or below
+    // the panel. It is the default sheet's plus mark turned 45 degrees, whose arms reach the
+    // middles of its 16 x 16 cell's sides: all of it lies within the circle of half the cell,
+    // on a heart drawn at twice its size.
+    holdSpawner();
+    life->loseLife();
+    const brindle::Node* heart = life->getChildByName("1");
+    ASSERT_NE(heart, nullptr);
+    ASSERT_EQ(heart->children.size(), 1u);
+    const brindle::Node* mark = heart->children[0];
+    float largest = 0.0f;
+    for (int frame = 0; frame <= 70; ++frame) {
+        const float half = mark->size.x / 2.0f * heart->scale.x * mark->scale.x;
+        largest = std::max(largest, half);
+        EXPECT_LE(half, 50.0f) << "frame " << frame << ": the cross reaches out of its heart's space";
+        tick();
+    }
+    EXPECT_GT(largest, 30.0f) << "the cross is there to be seen";
 }
 
 }  // namespace

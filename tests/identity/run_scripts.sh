@@ -22,7 +22,10 @@ while IFS='|' read -r name arguments dumps shots; do
   args=()
   for word in $arguments; do
     # @every:FIRST:STEP:LAST:KEY presses KEY at FIRST, FIRST+STEP, ... up to LAST.
-    if [[ $word == @every:* ]]; then
+    # @replay:NAME plays replays/NAME.replay, a play recorded in a real window.
+    if [[ $word == @replay:* ]]; then
+      args+=(--replay "$here/replays/${word#@replay:}.replay")
+    elif [[ $word == @every:* ]]; then
       IFS=: read -r _ first step last key <<<"$word"
       for f in $(seq "$first" "$step" "$last"); do args+=(--press "$f:$key"); done
     else

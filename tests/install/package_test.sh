@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: cpack -G DEB builds it from the build tree, its files are the install
 # tree's (with the programs in /usr/games), its Depends line is worked out by dpkg-shlibdeps
-# from the libraries the programs link, and lintian reports no error.
+# from the libraries the programs link, its AppStream metainfo validates, and lintian reports
+# no error.
 # Usage: package_test.sh BUILD_DIR
 set -u
 build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
@@ -27,6 +28,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for f in /usr/games/mimosa-rush /usr/games/mimosa-capture \
          /usr/share/mimosa-rush/texture/default.png /usr/share/mimosa-rush/sound/bgm/play.wav \
          /usr/share/applications/mimosa-rush.desktop \
+         /usr/share/metainfo/io.github.mimosa_rush.MimosaRush.metainfo.xml \
          /usr/share/icons/hicolor/16x16/apps/mimosa-rush.png \
          /usr/share/icons/hicolor/256x256/apps/mimosa-rush.png \
          /usr/share/man/man6/mimosa-rush.6.gz /usr/share/man/man6/mimosa-capture.6.gz \
@@ -56,6 +58,12 @@ done
 
 # The programs are stripped, as Debian ships them.
 mkdir "$work/root" && dpkg-deb -x "$deb" "$work/root"
+# Software centres list the game from its metainfo, which names the desktop entry it launches:
+# the tree's validation also finds that entry (and fails on warnings).
+if ! appstreamcli validate-tree --no-net "$work/root" >"$work/appstream.log" 2>&1; then
+  cat "$work/appstream.log"
+  fail "appstreamcli validate-tree --no-net rejects the package's metainfo"
+fi
 for p in mimosa-rush mimosa-capture; do
   file "$work/root/usr/games/$p" | grep -q ', stripped' || fail "$p is not stripped"
 done

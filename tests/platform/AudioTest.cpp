@@ -125,6 +125,42 @@ TEST(AudioOutputDeathTest, ADeferredOpenClosedBeforeItBeganNeverOpens) {
         testing::ExitedWithCode(0), "^$");  // the dummy driver, once opened, would say so
 }
 
+// Start-up loads a sound (the title's music) and plays it before the first frame: that must
+// neither open the output early nor wait for it. The buffer starts once the go has come.
+TEST(AudioOutputDeathTest, APlayBeforeTheGoNeitherOpensTheOutputNorWaits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            platform::audio::openOutputDeferred();
+            auto buffer = SoundBuffer::create(pcm(1, 44100, 16), 200, nullptr);
+            buffer->play(true);
+            const bool quiet = !buffer->playing();
+            buffer.reset();
+            platform::audio::closeOutput();  // calls the open off: it never began
+            std::exit(quiet && platform::audio::outputInfo().state == platform::audio::OutputState::Closed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");  // the dummy driver, once opened, would say so
+}
+
+TEST(AudioOutputDeathTest, ABufferPlayedBeforeTheGoStartsOnceTheOutputOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            platform::audio::openOutputDeferred();
+            auto buffer = SoundBuffer::create(pcm(1, 44100, 16), 200, nullptr);
+            buffer->play(true);
+            platform::audio::startDeferredOpen();
+            platform::audio::outputInfo();  // waits for the open
+            const bool started = buffer->playing();
+            buffer.reset();
+            platform::audio::closeOutput();
+            std::exit(started ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^audio: SDL's dummy audio driver plays to no device; the game runs silent\n$");
+}
+
 TEST(AudioOutputDeathTest, ADeferredOpenSettlesForItsFirstUseOrItsGo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -137,7 +173,7 @@ TEST(AudioOutputDeathTest, ADeferredOpenSettlesForItsFirstUseOrItsGo) {
             platform::audio::openOutputDeferred();
             platform::audio::startDeferredOpen();
             auto buffer = SoundBuffer::create(pcm(1, 44100, 16), 200, nullptr);
-            buffer->play(false);  // waits for the open under way, then plays
+            buffer->play(false);  // starts once the open under way has settled
             const auto second = platform::audio::outputInfo();
             buffer.reset();
             platform::audio::closeOutput();

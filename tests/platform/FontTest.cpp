@@ -145,15 +145,27 @@ protected:
     const std::filesystem::path home = testing_support::makeTempDir("mimosa-font-choice");
     ScopedEnv cache{"XDG_CACHE_HOME", home.string()};
     const std::filesystem::path file = home / "mimosa-rush" / "font-choice";
+    // The caller names the folder; the platform knows no program's name.
+    const Request request = [] {
+        Request r;
+        r.cacheFolder = "mimosa-rush";
+        return r;
+    }();
 };
 
 }  // namespace
+
+TEST_F(FontChoice, NothingIsRememberedWithoutACacheFolder) {
+    std::string error;
+    ASSERT_NE(Font::open(Request{}, &error), nullptr) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(home));
+}
 
 TEST_F(FontChoice, RememberedUntilWhatItCameFromChanges) {
     std::string error;
 
     // fontconfig's answer, remembered.
-    auto chosen = Font::open(Request{}, &error);
+    auto chosen = Font::open(request, &error);
     ASSERT_NE(chosen, nullptr) << error;
     const std::string remembered = readText(file);
     const std::string choiceLine = "choice 0 1 " + chosen->family() + "\t" + chosen->file() + "\n";
@@ -161,7 +173,7 @@ TEST_F(FontChoice, RememberedUntilWhatItCameFromChanges) {
 
     // While nothing changed, the list is taken as it stands: a family written into it shows.
     writeText(file, replaced(remembered, choiceLine, "choice 0 1 Remembered Family\t" + chosen->file() + "\n"));
-    auto again = Font::open(Request{}, &error);
+    auto again = Font::open(request, &error);
     ASSERT_NE(again, nullptr) << error;
     EXPECT_EQ(again->family(), "Remembered Family");
     EXPECT_EQ(again->file(), chosen->file());
@@ -187,7 +199,7 @@ TEST_F(FontChoice, RememberedUntilWhatItCameFromChanges) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeText(file, c.text);
-        auto reopened = Font::open(Request{}, &error);
+        auto reopened = Font::open(request, &error);
         ASSERT_NE(reopened, nullptr) << error;
         EXPECT_EQ(reopened->family(), chosen->family());
         EXPECT_NE(readText(file).find(choiceLine), std::string::npos);
@@ -199,7 +211,7 @@ TEST_F(FontChoice, RememberedUntilWhatItCameFromChanges) {
     writeText(config, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
     {
         ScopedEnv fontconfig("FONTCONFIG_FILE", config.string());
-        EXPECT_EQ(Font::open(Request{}, &error), nullptr);
+        EXPECT_EQ(Font::open(request, &error), nullptr);
     }
 }
 
@@ -207,7 +219,7 @@ TEST_F(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
     std::string error;
 
     std::function<void()> deferred;
-    auto chosen = Font::open(Request{}, &error, &deferred);
+    auto chosen = Font::open(request, &error, &deferred);
     ASSERT_NE(chosen, nullptr) << error;
     ASSERT_TRUE(deferred);
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -216,7 +228,7 @@ TEST_F(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
               std::string::npos);
 
     // Taken from the file, there is nothing left to write.
-    auto again = Font::open(Request{}, &error, &deferred);
+    auto again = Font::open(request, &error, &deferred);
     ASSERT_NE(again, nullptr) << error;
     EXPECT_FALSE(deferred);
     EXPECT_EQ(again->file(), chosen->file());
@@ -227,7 +239,7 @@ TEST_F(FontChoice, ADeferredChoiceIsWrittenWhenItsWritingRuns) {
 // remembered again. Nothing that is not a regular file is opened (a FIFO would hold the start).
 TEST_F(FontChoice, AnUnusableRememberedFaceSendsTheRequestToFontconfigAgain) {
     std::string error;
-    auto chosen = Font::open(Request{}, &error);
+    auto chosen = Font::open(request, &error);
     ASSERT_NE(chosen, nullptr) << error;
     const std::string remembered = readText(file);
     const std::string choiceLine = "choice 0 1 " + chosen->family() + "\t" + chosen->file() + "\n";
@@ -259,7 +271,7 @@ TEST_F(FontChoice, AnUnusableRememberedFaceSendsTheRequestToFontconfigAgain) {
         SCOPED_TRACE(c.what);
         writeText(file, c.text);
         testing::internal::CaptureStderr();
-        auto reopened = Font::open(Request{}, &error);
+        auto reopened = Font::open(request, &error);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_NE(reopened, nullptr) << error;
         EXPECT_EQ(reopened->file(), chosen->file());
@@ -280,7 +292,7 @@ TEST_F(FontChoice, AnUnusableRememberedFaceSendsTheRequestToFontconfigAgain) {
             std::filesystem::create_directories(file / "inside");
         }
         testing::internal::CaptureStderr();
-        auto reopened = Font::open(Request{}, &error);
+        auto reopened = Font::open(request, &error);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_NE(reopened, nullptr) << error;
         EXPECT_EQ(reopened->file(), chosen->file());
@@ -293,7 +305,8 @@ TEST_F(FontChoice, ALinkAtTheTemporaryNameIsNotFollowed) {
     std::filesystem::create_directories(file.parent_path());
     const auto outside = home / "outside.txt";
     writeText(outside, "keep me\n");
-    std::filesystem::create_symlink(outside, file.string() + "." + std::to_string(getpid()) + ".tmp");
+    for (int i = 0; i < 4; ++i)
+        std::filesystem::create_symlink(outside, file.string() + ".tmp." + std::to_string(getpid()) + "." + std::to_string(i));
     std::string error;
     ASSERT_NE(Font::open(Request{}, &error), nullptr) << error;
     EXPECT_EQ(readText(outside), "keep me\n");

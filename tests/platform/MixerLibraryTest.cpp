@@ -46,10 +46,8 @@ TEST(MixerLibrary, TheMixerLoadsOnceForTheProcess) {
     const mixer::Functions* first = mixer::load(mixer::kLibrary, &error);
     ASSERT_NE(first, nullptr) << error;
     EXPECT_EQ(mixer::load(mixer::kLibrary, &error), first);
-    // The process's own load finds the same library, with or without a start in the background.
-    mixer::startLoading();
+    // The process's own load finds the same library.
     EXPECT_EQ(mixer::functions(&error), first) << error;
-    mixer::finishLoading();
 }
 
 // A fresh process (the threadsafe style runs the test in a new one), so that the process's one
@@ -59,7 +57,7 @@ TEST(MixerLibraryDeathTest, WithoutTheMixerTheOutputIsSilentAndSaysWhyOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            mixer::startLoading(kNoSuchLibrary);
+            mixer::useLibrary(kNoSuchLibrary);
             platform::audio::WaveFormat format;
             format.formatTag = platform::audio::kFormatPcm;
             format.channels = 1;
@@ -85,7 +83,6 @@ TEST(MixerLibraryDeathTest, WithoutTheMixerTheOutputIsSilentAndSaysWhyOnce) {
             harmless = harmless && (!buffer || !buffer->playing());
             buffer.reset();
             platform::audio::closeOutput();
-            mixer::finishLoading();
             std::exit(state == platform::audio::OutputState::Silent &&
                               info.state == platform::audio::OutputState::Silent &&
                               info.driver.empty() && again == platform::audio::OutputState::Silent &&

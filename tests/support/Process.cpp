@@ -11,6 +11,11 @@
 
 namespace testing_support {
 
+std::string xvfbRun(const std::string& serverArgs) {
+    const auto script = std::filesystem::path(__FILE__).parent_path() / "../../scripts/xvfb-run.sh";
+    return script.lexically_normal().string() + " -s \"" + serverArgs + "\"";
+}
+
 CommandResult runCommand(const std::string& commandLine) {
     CommandResult result;
     FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");

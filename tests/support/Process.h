@@ -15,6 +15,10 @@ struct CommandResult {
 
 CommandResult runCommand(const std::string& commandLine);
 
+// The start of a command line that runs the rest inside a virtual X server of its own
+// (scripts/xvfb-run.sh, safe to start side by side), with SERVER_ARGS for Xvfb.
+std::string xvfbRun(const std::string& serverArgs);
+
 // A fresh empty folder under the system's temporary folder.
 std::string makeTempDir(const std::string& prefix);
 

@@ -1,6 +1,7 @@
 // Shared test helpers.
 #include "support/Support.h"
 
+#include "platform/Audio.h"
 #include "platform/Image.h"
 
 #include <unistd.h>
@@ -23,8 +24,11 @@ TestScene* TestScene::create() {
 
 HeadlessEngine::HeadlessEngine(std::function<brindle::Scene*()> firstScene, uint32_t seed) {
     if (!firstScene) firstScene = [] { return static_cast<brindle::Scene*>(TestScene::create()); };
-    if (!brindle::initRuntime({true, false, firstScene, seed, {}}))
+    // The font's choice is remembered where the game keeps it.
+    if (!brindle::initRuntime({true, false, firstScene, seed, {}, nullptr, {}, "mimosa-rush"}))
         throw std::runtime_error("no headless window or device");
+    // The output opens as the game's first frame lets it: tests play sounds without drawing.
+    platform::audio::startDeferredOpen();
 }
 
 HeadlessEngine::~HeadlessEngine() { brindle::closeRuntime(); }

@@ -243,11 +243,23 @@ TEST(AssetGen, MarksAreDrawnIconSizedInTheirCells) {
                 }
         return std::max(x1 - x0 + 1, y1 - y0 + 1);
     };
+    // The anger mark is shown at its cell's own size (one texel to a pixel, beside art drawn
+    // smooth): about a ribbon on a girl's head, 20 to 34 pixels across, a girl being some 130,
+    // and drawn smooth itself, with edges of partial cover, not enlarged pixel art.
     const Image emotion = loadTexture(A::kEmotionIcons);
     for (int i = 0; i < A::kAngerFrames; ++i) {
-        const int across = extent(emotion, cellAt(emotion, 32, A::kAngerFirstCell + i), 32) * 9;
-        EXPECT_GE(across, 60) << "anger frame " << i;
-        EXPECT_LE(across, 90) << "anger frame " << i;
+        const Cell cell = cellAt(emotion, 32, A::kAngerFirstCell + i);
+        const int across = extent(emotion, cell, 32);
+        EXPECT_GE(across, 20) << "anger frame " << i;
+        EXPECT_LE(across, 34) << "anger frame " << i;
+        int seen = 0, partial = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int a = emotion.alpha(cell.x + x, cell.y + y);
+                seen += a > 0;
+                partial += a > 0 && a < 255;
+            }
+        EXPECT_GT(partial * 5, seen) << "anger frame " << i << ": hard-edged, as enlarged pixel art is";
     }
     const Image def = loadTexture("default.png");
     const int arms = extent(def, {320, 16}, 16) * 8;

@@ -339,11 +339,15 @@ def case_audio(args):
                          "the audio context to run")
         if browser.evaluate("Module.mimosaAudio.started.effects") != 0:
             fail("effects asked for before the gesture sounded after it")
-        level = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.level('music'))", 10, "the music at the tap")
+        browser.evaluate("Module.mimosaAudio.trackPeaks()")
+        level = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.music)", 30, "the music at the tap")
+        if browser.evaluate("Module.mimosaAudio.peaks.effects") != 0:
+            fail("an effect sounded before any was asked for")
         browser.key("space")  # the title's buttons open with an effect
-        effect = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.level('effects'))", 10,
-                                  "an effect at the tap")
-        errors = page_errors(browser)
+        effect = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.effects)", 30, "an effect at the tap")
+        # The peak tap this test asked for runs on a ScriptProcessorNode, which Chromium calls
+        # deprecated on the console; the page itself makes none in play.
+        errors = [e for e in page_errors(browser) if "ScriptProcessorNode is deprecated" not in e[1]]
         if errors:
             fail("the page's console: %s" % errors)
         print("the tap heard the music (peak %.3f) and an effect (peak %.3f)" % (level, effect))

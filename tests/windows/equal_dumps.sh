@@ -23,7 +23,7 @@ mkdir -p "$out/home"
    timeout -k 5 300 "$linux" "${args[@]}" $(dumps "$out/linux") >"$out/linux.log" 2>&1) &
 linux_pid=$!
 # Wine gives the program the folder as Z:\...; the dumps go through the same path.
-(cd "$data" && MIMOSA_NO_DIALOGS=1 timeout -k 5 300 xvfb-run -a -s "-screen 0 1024x768x24" \
+(cd "$data" && MIMOSA_NO_DIALOGS=1 timeout -k 5 300 "$here/../../scripts/xvfb-run.sh" -s "-screen 0 1024x768x24" \
    "$here/../../scripts/wine-run.sh" "$windows" "${args[@]}" $(dumps "$out/windows") >"$out/windows.log" 2>&1) &
 windows_pid=$!
 status=0

@@ -7,7 +7,7 @@
 # Usage: fatal_boxes.sh GAME.exe DATA_DIR OUT_DIR (starts Xvfb itself)
 set -uo pipefail
 if [ -z "${MIMOSA_BOXES_INSIDE:-}" ]; then
-  MIMOSA_BOXES_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  MIMOSA_BOXES_INSIDE=1 exec "$(dirname "$0")/../../scripts/xvfb-run.sh" -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 game=$(realpath "$1") data=$(realpath "$2") out=$(realpath -m "$3")
 wine_run=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-run.sh

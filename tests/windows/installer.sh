@@ -10,7 +10,7 @@
 # Usage: installer.sh SETUP.exe PLAYER_TREE DATA_DIR OUT_DIR (starts Xvfb itself)
 set -uo pipefail
 if [ -z "${MIMOSA_INSTALLER_INSIDE:-}" ]; then
-  MIMOSA_INSTALLER_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  MIMOSA_INSTALLER_INSIDE=1 exec "$(dirname "$0")/../../scripts/xvfb-run.sh" -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 setup=$(realpath "$1") tree=$(realpath "$2") data=$(realpath "$3") out=$(realpath -m "$4")
 here=$(cd "$(dirname "$0")" && pwd)

@@ -4,7 +4,7 @@
 # still drawn 1:1. Usage: scaled_window.sh GAME.exe DATA_DIR OUT_DIR (starts Xvfb itself)
 set -uo pipefail
 if [ -z "${MIMOSA_SCALED_INSIDE:-}" ]; then
-  MIMOSA_SCALED_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  MIMOSA_SCALED_INSIDE=1 exec "$(dirname "$0")/../../scripts/xvfb-run.sh" -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 game=$(realpath "$1") data=$(realpath "$2") out=$(realpath -m "$3")
 wine_run=$(cd "$(dirname "$0")/../../scripts" && pwd)/wine-run.sh

@@ -6,7 +6,7 @@
 # program's icon. Usage: window_smoke.sh GAME.exe DATA_DIR OUT_DIR ICON.ico (starts Xvfb itself)
 set -uo pipefail
 if [ -z "${MIMOSA_SMOKE_INSIDE:-}" ]; then
-  MIMOSA_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  MIMOSA_SMOKE_INSIDE=1 exec "$(dirname "$0")/../../scripts/xvfb-run.sh" -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 game=$(realpath "$1") data=$(realpath "$2") out=$(realpath -m "$3") icon=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)

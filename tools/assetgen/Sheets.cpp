@@ -149,40 +149,35 @@ Canvas slashSheet(bool frontLayer) {
 
 Canvas emotionSheet() {
     // 256 x 256 in 32 x 32 cells (8 to a row): cells 30, 31, 32 hold the anger mark pulsing.
-    // The game enlarges the cell 9 times with nearest sampling, so the mark is pixel art of 7
-    // to 9 pixels (63 to 81 on screen): four red corners, points to the middle, outlined dark.
+    // The game shows a cell at its own size, one texel to a pixel, beside art drawn smooth:
+    // so the mark is drawn smooth too, four red corners bent towards the middle, outlined
+    // dark, about 26 to 30 pixels across, the size of a ribbon on a girl's head.
     Canvas c(256, 256);
-    const int arms[3] = {2, 3, 3};
+    const float reach[3] = {12.0f, 13.0f, 14.0f};  // from the middle to a corner's ends
     const Rgba reds[3] = {hex(0xE8303A), hex(0xF04048), hex(0xFF5A5A)};
     const Rgba ink = hex(0x4a1018);
     for (int i = 0; i < romp::assets::kAngerFrames; ++i) {
         const int cell = romp::assets::kAngerFirstCell + i;
-        const int cx = (cell % 8) * 32 + 16, cy = (cell / 8) * 32 + 16;
-        const int a = arms[i];
-        // Red pixels of the four corners, relative to the middle pixel: each corner is a
-        // 1-pixel L whose bend sits diagonally next to the middle and whose arms run outwards.
-        std::vector<std::pair<int, int>> red;
-        for (int sx : {-1, 1})
-            for (int sy : {-1, 1})
-                for (int t = 1; t <= a; ++t) {
-                    red.push_back({sx * t, sy});
-                    red.push_back({sx, sy * t});
-                }
-        auto isRed = [&](int x, int y) {
-            for (auto [rx, ry] : red)
-                if (rx == x && ry == y) return true;
-            return false;
-        };
-        for (int y = -a - 1; y <= a + 1; ++y)
-            for (int x = -a - 1; x <= a + 1; ++x) {
-                bool edge = false;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) edge |= (dx || dy) && isRed(x + dx, y + dy);
-                if (isRed(x, y))
-                    c.fill(roundRect(cx + x, cy + y, cx + x + 1, cy + y + 1, 0), reds[i]);
-                else if (edge && x != 0 && y != 0)
-                    c.fill(roundRect(cx + x, cy + y, cx + x + 1, cy + y + 1, 0), ink);
+        const float cx = static_cast<float>((cell % 8) * 32 + 16), cy = static_cast<float>((cell / 8) * 32 + 16);
+        const float far = reach[i], near = 5.0f;
+        Shape mark;
+        bool first = true;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                // A corner: out along one axis, bent round near the middle, out along the
+                // other; thick at the bend, thin at the ends; a gap on each axis between two.
+                const V2 a{cx + sx * near, cy + sy * far}, b{cx + sx * far, cy + sy * near};
+                const V2 bend{cx + sx * near * 0.35f, cy + sy * near * 0.35f};
+                const V2 mid{0.25f * a.x + 0.5f * bend.x + 0.25f * b.x, 0.25f * a.y + 0.5f * bend.y + 0.25f * b.y};
+                const Shape corner =
+                    unite(curve(a, {(a.x + bend.x) / 2, (a.y + bend.y) / 2}, mid, 0.9f, 2.1f),
+                          curve(mid, {(bend.x + b.x) / 2, (bend.y + b.y) / 2}, b, 2.1f, 0.9f));
+                mark = first ? corner : unite(mark, corner);
+                first = false;
             }
+        c.fill(grow(mark, 1.0f), ink);
+        c.fill(mark, reds[i]);
+        c.fill(grow(mark, -1.0f), withAlpha(lighter(reds[i], 0.3f), 0.7f));
     }
     return c;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -24,6 +25,7 @@
 #include "engine/core/DataFolder.h"
 #include "engine/shell/EngineDump.h"
 #include "engine/shell/Device.h"
+#include "game/RompBestScore.h"
 #include "game/RompTitleScene.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -41,7 +43,7 @@ constexpr int kMaxFrames = 100000;
 
 const char kUsage[] =
     "usage: mimosa-capture [--frames N] [--frame-ms MS] [--seed S] [--data DIR] [--profile DIR]\n"
-    "                      [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
+    "                      [--replay FILE] [--press F:KEY]... [--shot F:FILE.png]... [--dump F:FILE.json]...\n"
     "       mimosa-capture --help";
 
 // Controller inputs by name, played on a virtual controller attached before start-up:
@@ -105,6 +107,9 @@ void printHelp() {
         "                      profile of its own, removed at the end, so the same arguments\n"
         "                      give the same dumps and the user's own files are never read\n"
         "                      or written\n"
+        "  --replay FILE       play a replay mimosa-rush --record wrote: its seed, frame times\n"
+        "                      and input, frame for frame; the run is as long as the replay\n"
+        "                      unless --frames asks for fewer; no --seed, --frame-ms, --press\n"
         "  --press F:KEY       KEY goes down before frame F's input and up before F+1's\n"
         "  --shot F:FILE.png   the picture of frame F as a PNG\n"
         "  --dump F:FILE.json  the engine's state after frame F as JSON\n"
@@ -170,9 +175,10 @@ void refuseBeyondTheRun(const char* option, const std::multimap<int, std::string
 }  // namespace
 
 Options parse(int argc, char** argv) {
-    static const char* const kValueOptions[] = {"--frames", "--frame-ms", "--seed", "--data",
-                                                "--profile", "--press",   "--shot", "--dump"};
+    static const char* const kValueOptions[] = {"--frames", "--frame-ms", "--seed", "--data", "--profile",
+                                                "--replay", "--press",    "--shot", "--dump"};
     Options o;
+    bool framesGiven = false, frameMsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -189,9 +195,11 @@ Options parse(int argc, char** argv) {
             if (!parseNumber(value, 1, kMaxFrames, &n))
                 usageError("--frames expects 1 to " + std::to_string(kMaxFrames) + ", got \"" + value + "\"");
             o.frames = static_cast<int>(n);
+            framesGiven = true;
         } else if (option == "--frame-ms") {
             if (!parseNumber(value, 1, 1000, &n)) usageError("--frame-ms expects 1 to 1000, got \"" + value + "\"");
             o.frameMs = static_cast<uint32_t>(n);
+            frameMsGiven = true;
         } else if (option == "--seed") {
             if (!parseNumber(value, 0, UINT32_MAX, &n))
                 usageError("--seed expects 0 to 4294967295, got \"" + value + "\"");
@@ -200,6 +208,8 @@ Options parse(int argc, char** argv) {
             o.data = value;
         } else if (option == "--profile") {
             o.profile = value;
+        } else if (option == "--replay") {
+            o.replayFile = value;
         } else if (option == "--press") {
             auto press = parseFrameArgument(option, value);
             if (!pressableFor(press.second))
@@ -211,6 +221,24 @@ Options parse(int argc, char** argv) {
         } else {
             o.dumps.insert(parseFrameArgument(option, value));
         }
+    }
+    if (!o.replayFile.empty()) {
+        if (o.seed || frameMsGiven || !o.presses.empty())
+            usageError("--replay plays the recorded seed, frame times and keys: it takes no --seed, --frame-ms or --press");
+        // The replay sets the run's length unless --frames asks for fewer.
+        std::string bytes, error;
+        constexpr size_t kMostBytes = 64u << 20;  // the longest replay's frames with room to spare
+        if (platform::files::readSmallFile(o.replayFile, kMostBytes, &bytes, &error) != platform::files::SmallFile::Read)
+            refuse("cannot play the replay " + o.replayFile + ": " + error);
+        auto replay = std::make_shared<brindle::Replay>();
+        if (!brindle::parseReplay(bytes, replay.get(), &error))
+            refuse("cannot play the replay " + o.replayFile + ": " + error);
+        const int recorded = static_cast<int>(replay->frames.size());
+        if (framesGiven && o.frames > recorded)
+            refuse("--frames " + std::to_string(o.frames) + " is more than the replay's " + std::to_string(recorded) +
+                   " frames");
+        if (!framesGiven) o.frames = recorded;
+        o.replay = std::move(replay);
     }
     refuseBeyondTheRun("--press", o.presses, o.frames);
     refuseBeyondTheRun("--shot", o.shots, o.frames);
@@ -319,11 +347,13 @@ private:
 
 class CaptureHooks final : public brindle::FrameHooks {
 public:
-    CaptureHooks(const Options& options, platform::SimulatedClock& clock)
-        : options_(options), clock_(clock) {}
+    // With a replay its player moves the clock; otherwise the simulated clock moves by --frame-ms.
+    CaptureHooks(const Options& options, platform::SimulatedClock& clock, brindle::ReplayPlayer* replay)
+        : options_(options), clock_(clock), replay_(replay) {}
 
     void beforeFrame(int frame) override {
-        clock_.advance(options_.frameMs);
+        if (replay_) replay_->beforeFrame(frame);
+        else clock_.advance(options_.frameMs);
         const bool shot = options_.shots.count(frame) > 0;
         brindle::device->setCapture(shot);
         brindle::device->setRasterizing(shot);  // the frames nobody keeps skip the rasteriser
@@ -381,6 +411,7 @@ private:
 
     const Options& options_;
     platform::SimulatedClock& clock_;
+    brindle::ReplayPlayer* replay_;
     bool failed_ = false;
     bool quit_ = false;
     ShotWriter shots_{2};
@@ -489,14 +520,17 @@ bool Run::start() {
             return false;
         }
 
-    hooks_ = std::make_unique<CaptureHooks>(options_, clock_);
+    if (options_.replay) replay_ = std::make_unique<brindle::ReplayPlayer>(*options_.replay);
+    hooks_ = std::make_unique<CaptureHooks>(options_, clock_, replay_.get());
     brindle::RunOptions run;
     run.headless = true;
-    run.clock = &clock_;
+    run.clock = replay_ ? static_cast<platform::Clock*>(replay_.get()) : &clock_;
     run.hooks = hooks_.get();
-    run.seed = options_.seed;
+    run.seed = replay_ ? std::optional<uint32_t>(replay_->replay().seed) : options_.seed;
+    run.input = replay_.get();
     run.createFirstScene = [] { return static_cast<brindle::Scene*>(romp::RompTitleScene::create()); };
     run.firstNeeds = romp::RompTitleScene::firstNeeds();
+    run.userFolder = romp::kUserFolder;
     loop_ = std::make_unique<brindle::FrameLoop>(run);
     if (!loop_->start()) {
         status_ = 1;

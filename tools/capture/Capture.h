@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Replay.h"
 #include "app/Shell.h"
 #include "platform/Clock.h"
 
@@ -27,6 +28,8 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string data;
     std::string profile;  // --profile; empty: a fresh temporary one, removed at the end
+    std::string replayFile;  // --replay, played back instead of --press, --seed and --frame-ms
+    std::shared_ptr<const brindle::Replay> replay;  // read from it by parse
     std::multimap<int, std::string> presses, shots, dumps;
 };
 
@@ -56,6 +59,7 @@ public:
 private:
     Options options_;
     platform::SimulatedClock clock_;
+    std::unique_ptr<brindle::ReplayPlayer> replay_;  // the clock and the input, with --replay
     std::unique_ptr<CaptureHooks> hooks_;
     std::unique_ptr<brindle::FrameLoop> loop_;
     int status_ = 0;
