@@ -10,6 +10,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Font.h"
 #include "support/Process.h"
@@ -297,4 +298,16 @@ TEST_F(FontChoice, AnUnusableRememberedFaceSendsTheRequestToFontconfigAgain) {
         EXPECT_EQ(reopened->file(), chosen->file());
         EXPECT_NE(said.find(file.string()), std::string::npos) << said;
     }
+}
+
+// The list is written under a temporary name made new: a link put at that name leads nowhere.
+TEST_F(FontChoice, ALinkAtTheTemporaryNameIsNotFollowed) {
+    std::filesystem::create_directories(file.parent_path());
+    const auto outside = home / "outside.txt";
+    writeText(outside, "keep me\n");
+    for (int i = 0; i < 4; ++i)
+        std::filesystem::create_symlink(outside, file.string() + ".tmp." + std::to_string(getpid()) + "." + std::to_string(i));
+    std::string error;
+    ASSERT_NE(Font::open(Request{}, &error), nullptr) << error;
+    EXPECT_EQ(readText(outside), "keep me\n");
 }
