@@ -17,6 +17,11 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [-s \"SERVER ARGS\"] COMMAND [ARG...]" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 2; }
 
+# A private X server has no session bus. Without an address libdbus "autolaunches" one through
+# the display (dbus-launch), and SDL asks for the bus as its video starts: that hung the
+# program's start-up now and then. An address that refuses at once keeps the bus out of it.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/session-bus}
+
 ready=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX")
 server=
 cleanup() {
