@@ -19,54 +19,15 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy MIMOSA_NO_DIALOGS=1 SDL_NO_SIGNAL_HAND
   >"$out/game.log" 2>&1 &
 pid=$!
 
-give_up() {
-  echo "$1"
-  tail -n 20 "$out/game.log"
-  kill "$pid" 2>/dev/null
-  wait "$pid"
-  echo "status 1"
-  exit 1
-}
+give_up_status=1
+. "$here/../support/window-watch.sh"
 
-wait_for() {
-  local state=$1 check=$2 start=$EPOCHREALTIME hits=0
-  seen="nothing yet"
-  while :; do
-    if "$check"; then
-      hits=$((hits + 1))
-      [ "$hits" -ge 2 ] && return 0
-      continue
-    fi
-    hits=0
-    kill -0 "$pid" 2>/dev/null || give_up "the game ended while waiting for $state; last seen: $seen"
-    if awk -v a="$start" -v b="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(b - a > d) }'; then
-      give_up "gave up after $deadline s waiting for $state; last seen: $seen"
-    fi
-    sleep 0.1  # the polling interval, not a wait for the state
-  done
-}
-
-# The mean colour "R G B" of a rectangle of the window in a fresh screenshot.
-look() {
-  import -window root "$out/last.png" 2>/dev/null || return 1
-  convert "$out/last.png" -crop "$1" +repage \
-    -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info: 2>/dev/null
-}
 distance() {
   awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y); d = 0
     for (i = 1; i <= 3; i++) { e = x[i] - y[i]; if (e < 0) e = -e; if (e > d) d = e }
     print d }'
 }
 
-window_present() {
-  wid=$(xdotool search --onlyvisible --name "brindle-x sample" 2>/dev/null | head -1)
-  seen="no window yet"
-  [ -n "$wid" ] || return 1
-  local info
-  info=$(xwininfo -id "$wid" 2>/dev/null) || return 1
-  X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-}
 # Regions in window pixels: the title room's window (no character or text crosses it) and
 # the second button's place.
 sky() { echo "200x130+$((X + 300))+$((Y + 70))"; }

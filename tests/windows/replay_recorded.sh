@@ -16,43 +16,7 @@ MIMOSA_NO_DIALOGS=1 timeout -k 5 $((5 * deadline)) "$here/../../scripts/wine-run
   --record "$out/play.replay" --record-dump "$out/recorded.json" >"$out/game.log" 2>&1 &
 pid=$!
 
-give_up() {
-  echo "$1"
-  tail -n 20 "$out/game.log"
-  kill "$pid" 2>/dev/null
-  wait "$pid"
-  exit 1
-}
-wait_for() {
-  local state=$1 check=$2 start=$EPOCHREALTIME hits=0
-  seen="nothing yet"
-  while :; do
-    if "$check"; then
-      hits=$((hits + 1))
-      [ "$hits" -ge 2 ] && return 0
-      continue
-    fi
-    hits=0
-    kill -0 "$pid" 2>/dev/null || give_up "the game ended while waiting for $state; last seen: $seen"
-    awk -v a="$start" -v b="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(b - a > d) }' &&
-      give_up "gave up after $deadline s waiting for $state; last seen: $seen"
-    sleep 0.1  # the polling interval, not a wait for the state
-  done
-}
-look() {
-  import -window root "$out/last.png" 2>/dev/null || return 1
-  convert "$out/last.png" -crop "$1" +repage \
-    -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info: 2>/dev/null
-}
-window_present() {
-  wid=$(xdotool search --onlyvisible --name "brindle-x sample" 2>/dev/null | head -1)
-  seen="no window yet"
-  [ -n "$wid" ] || return 1
-  local info
-  info=$(xwininfo -id "$wid" 2>/dev/null) || return 1
-  X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-}
+. "$here/../support/window-watch.sh"
 # The title room's window, bright sky; then the first title button lit mimosa yellow; then
 # the play scene, whose top band is not the title's.
 title_drawn() {
