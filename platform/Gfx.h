@@ -168,6 +168,10 @@ public:
     void draw(Primitive type, const Vertex* vertices, int primitiveCount);
     void draw(Primitive type, const VertexBuffer& buffer, int firstVertex, int primitiveCount);
     void drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount);
+    // quadCount quads of six vertices each (two triangles of a list), with the state set now:
+    // the same as that many draw(TriangleList, vertices + 6 * i, 2) calls in order, made at
+    // once. A run of sprites of one texture takes the state and the checks once.
+    void drawQuads(const Vertex* vertices, int quadCount);
 
     // A texture of the given size with every texel 0 (transparent black).
     std::unique_ptr<Texture> createTexture(int width, int height);
@@ -226,6 +230,9 @@ private:
     // checks, statistics, the state kept here) and hand over the rest.
     void drawTransformed(Primitive type, const Vertex* vertices, int primitiveCount);
     void drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount);
+    void drawTransformedQuads(const Vertex* vertices, int quadCount);
+    // drawTransformedQuads for a backend (or a state) with no quicker way: each quad its own draw.
+    void drawQuadsOneByOne(const Vertex* vertices, int quadCount);
     void clearFrame(uint32_t argb);
     void presentFrame();  // capturing first when capture_ is on; rasterizing_ is on
 

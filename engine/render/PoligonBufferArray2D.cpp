@@ -36,6 +36,40 @@ void PoligonBufferArray2D::draw() {
         device->draw(platform::gfx::Primitive::TriangleList, vertexArray.data(), vertexCount / 3);
 }
 
+namespace {
+
+// The run being queued: its texture and its quads' vertices, six a quad, copied as they come
+// so that a node changed before the flush still shows what it was when it drew.
+struct QuadRun {
+    platform::gfx::Texture* texture = nullptr;
+    std::vector<Vertex2D> vertices;
+};
+QuadRun run;
+
+}  // namespace
+
+void PoligonBufferArray2D::queue(platform::gfx::Texture* texture) {
+    if (vertexCount != 6) {
+        flushQueuedQuads();
+        device->setTexture(texture);
+        draw();
+        return;
+    }
+    if (texture != run.texture) {
+        flushQueuedQuads();
+        run.texture = texture;
+    }
+    run.vertices.insert(run.vertices.end(), vertexArray.begin(), vertexArray.begin() + 6);
+}
+
+void flushQueuedQuads() {
+    if (run.vertices.empty()) return;
+    device->setTexture(run.texture);
+    apply2DRenderState();
+    device->drawQuads(run.vertices.data(), static_cast<int>(run.vertices.size() / 6));
+    run.vertices.clear();
+}
+
 void apply2DRenderState() {
     using platform::gfx::TransformState;
     device->setTransform(TransformState::Projection, kProjection2D);

@@ -31,6 +31,10 @@ public:
     QuadSlot* allocQuad();
     // Applies the 2D state and draws every allocated quad with the texture bound by the caller.
     void draw() override;
+    // What a node's draw does instead: a one-quad batch joins the run of quads drawn one after
+    // another with the same texture, which reaches the device as one drawQuads call (see
+    // flushQueuedQuads); any other batch flushes the run, binds texture and draws.
+    void queue(platform::gfx::Texture* texture);
 
     int quadCapacity = 1;
     int vertexCapacity = 6;
@@ -41,6 +45,11 @@ public:
 };
 
 void apply2DRenderState();
+
+// Draws the queued run of quads with the 2D state and its texture, as each quad's own
+// setTexture and draw() would have in turn. Whatever draws other than through queue flushes
+// the run first (a label, the end of the tree), so that the frame keeps its drawing order.
+void flushQueuedQuads();
 
 // The 2D projection: (x, y) in screen pixels to clip space.
 extern const glm::mat4 kProjection2D;

@@ -132,6 +132,7 @@ void Label::draw(const WorldState& p, uint32_t flags) {
         transformDirty = false;
         composeWorldState(p);
     }
+    flushQueuedQuads();  // the sprites drawn before the label show under it
     apply2DRenderState();
 
     const int penX0 = static_cast<int>(-(anchor.x * size.x));

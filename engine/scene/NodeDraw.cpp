@@ -53,10 +53,7 @@ void Node::draw(const WorldState& p, uint32_t flags) {
         colorDirty = false;
     }
     if (!visible) return;
-    if (batch) {
-        device->setTexture(texture ? texture->deviceTexture.get() : nullptr);
-        batch->draw();
-    }
+    if (batch) batch->queue(texture ? texture->deviceTexture.get() : nullptr);
     drawChildren(flags);
 }
 
@@ -107,6 +104,7 @@ void Node::drawTree() {
     }
     sortChildrenByZ(children);
     for (size_t i = 0; i < children.size(); ++i) children[i]->draw(worldState, flags);
+    flushQueuedQuads();
 }
 
 void Node::updateQuad() {

@@ -26,6 +26,16 @@ void Device::draw(Primitive type, const VertexBuffer& buffer, int firstVertex, i
     draw(type, buffer.data() + firstVertex, primitiveCount);
 }
 
+void Device::drawQuads(const Vertex* vertices, int quadCount) {
+    if (quadCount <= 0 || !vertices) return;
+    stats_.draws += quadCount;
+    drawTransformedQuads(vertices, quadCount);
+}
+
+void Device::drawQuadsOneByOne(const Vertex* vertices, int quadCount) {
+    for (int i = 0; i < quadCount; ++i) drawTransformed(Primitive::TriangleList, vertices + 6 * i, 2);
+}
+
 void Device::drawScreen(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
     if (primitiveCount <= 0 || !vertices) return;
     ++stats_.draws;

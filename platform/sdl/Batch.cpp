@@ -3,6 +3,7 @@
 // pixels, and is queued as rectangle copies (Rectangles.cpp) or cut triangles (Triangles.cpp).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/common/Projection.h"
 #include "platform/sdl/Device.h"
@@ -53,6 +54,38 @@ void Device::Impl::queueProjected(Device& d, Primitive type, int primitiveCount)
     queueKept(d, level);
     if (level.texture) settleLevelModes(d, level, firstVertex, firstIndex);
     if (!d.batching_) d.flush();
+}
+
+void Device::Impl::queueQuads(Device& d, const Vertex* vertices, int quadCount) {
+    Batch& b = batch;
+    // What queueProjected does for each quad, with what no quad changes taken once: nothing
+    // is culled, the level is the texture's first (nearest filtering measures no area), and
+    // the run starts with the first quad (the level modes' flushes keep texture and blending).
+    b.projected.resize(6);
+    b.kept.assign({0, 1, 2, 3, 4, 5});
+    const Level level = chooseLevel(d, 0, 0);
+    startRun(d, level);
+    const float(&s)[2][4] = screen;
+    auto project = [&s](const Vertex& v, SDL_Vertex* out) {
+        projectAffine(s, v, &out->position.x, &out->position.y);
+        out->color = toSdl(v.diffuse);
+        out->tex_coord.x = v.u;
+        out->tex_coord.y = v.v;
+    };
+    SDL_Vertex* p = b.projected.data();
+    for (int q = 0; q < quadCount; ++q) {
+        const Vertex* v = vertices + 6 * static_cast<size_t>(q);
+        for (int i = 0; i < 4; ++i) project(v[i], &p[i]);
+        // A quad's second triangle mostly repeats two corners of the first.
+        if (std::memcmp(&v[4], &v[2], sizeof(Vertex)) == 0) p[4] = p[2];
+        else project(v[4], &p[4]);
+        if (std::memcmp(&v[5], &v[1], sizeof(Vertex)) == 0) p[5] = p[1];
+        else project(v[5], &p[5]);
+        trackReach(d, level);
+        const size_t firstVertex = b.vertices.size(), firstIndex = b.indices.size();
+        queueKept(d, level);
+        if (level.texture) settleLevelModes(d, level, firstVertex, firstIndex);
+    }
 }
 
 bool Device::Impl::cull(const Device& d, Primitive type, int primitiveCount, double* screenArea,

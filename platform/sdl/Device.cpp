@@ -90,19 +90,20 @@ Device::~Device() = default;
 
 void* sdlRenderer(const Device& device) { return device.impl().renderer; }
 
+void Device::Impl::takeTransforms(Device& d) {
+    if (!d.changedTransforms_) return;
+    d.changedTransforms_ = 0;
+    combined = d.transforms_[0] * d.transforms_[1] * d.transforms_[2];
+    affine = foldToScreen(combined, kPixelCentre, screen);
+}
+
 void Device::drawTransformed(Primitive type, const Vertex* vertices, int primitiveCount) {
     Impl& impl = *impl_;
-    if (changedTransforms_) {
-        changedTransforms_ = 0;
-        impl.combined = transforms_[0] * transforms_[1] * transforms_[2];
-        impl.affine = foldToScreen(impl.combined, kPixelCentre, impl.screen);
-    }
+    impl.takeTransforms(*this);
     if (impl.affine) {
         const float(&s)[2][4] = impl.screen;
-        impl.submit(*this, type, vertices, primitiveCount, [&s](const Vertex& v, float* sx, float* sy) {
-            *sx = snap(s[0][0] * v.x + s[0][1] * v.y + s[0][2] * v.z + s[0][3]);
-            *sy = snap(s[1][0] * v.x + s[1][1] * v.y + s[1][2] * v.z + s[1][3]);
-        });
+        impl.submit(*this, type, vertices, primitiveCount,
+                    [&s](const Vertex& v, float* sx, float* sy) { projectAffine(s, v, sx, sy); });
         return;
     }
     const glm::mat4& m = impl.combined;
@@ -114,6 +115,18 @@ void Device::drawTransformed(Primitive type, const Vertex* vertices, int primiti
         *sx = snap((cx / cw + 1.0f) * (0.5f * kScreenWidth) + kPixelCentre);
         *sy = snap((1.0f - cy / cw) * (0.5f * kScreenHeight) + kPixelCentre);
     });
+}
+
+void Device::drawTransformedQuads(const Vertex* vertices, int quadCount) {
+    Impl& impl = *impl_;
+    impl.takeTransforms(*this);
+    // The quick path covers what the sprites' state asks for; any other state draws the quads
+    // one by one, as the general path culls them and picks a level of each.
+    if (!impl.affine || cullMode_ != CullMode::None || !batching_ || (texture_ && filter_ == Filter::Linear)) {
+        drawQuadsOneByOne(vertices, quadCount);
+        return;
+    }
+    impl.queueQuads(*this, vertices, quadCount);
 }
 
 void Device::drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount) {

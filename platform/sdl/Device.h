@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Gfx.h"
+#include "platform/common/Projection.h"
 #include "platform/sdl/Vertices.h"
 
 namespace platform::gfx {
@@ -22,6 +23,12 @@ struct Reach {
     float right = 0, bottom = 0;
     bool mirrored = false;
 };
+
+// A vertex to window pixels through the combined matrix folded to the screen (foldToScreen).
+inline void projectAffine(const float (&s)[2][4], const Vertex& v, float* sx, float* sy) {
+    *sx = snap(s[0][0] * v.x + s[0][1] * v.y + s[0][2] * v.z + s[0][3]);
+    *sy = snap(s[1][0] * v.x + s[1][1] * v.y + s[1][2] * v.z + s[1][3]);
+}
 
 // Draws that share texture and state, queued in drawing order until something differs.
 // Each quad or triangle has vertices of its own, named by indices: SDL's software renderer
@@ -74,6 +81,11 @@ struct Device::Impl {
 
     ~Impl();
     void makeBackBuffer();  // the 800 x 600 target, bound; none when SDL cannot make one
+    void takeTransforms(Device& device);  // combined and screen from the matrices that changed
+    // A run of quads, each queued as its own draw would be, with the state the quick path
+    // takes (affine, no culling, nearest filtering, batching): the level and the run are
+    // chosen once, the quads' shared corners projected once (Batch.cpp).
+    void queueQuads(Device& device, const Vertex* vertices, int quadCount);
 
     // One draw into the batch: vertices projected to window pixels by project, then culled,
     // cut for SDL and queued (Batch.cpp).

@@ -29,7 +29,7 @@ struct TriangleSink {
     // what its storage one texel wider gives (see Texture::level).
     static void spread(SDL_Vertex* t, float SDL_FPoint::*axis, float texels) {
         const float u0 = t[0].tex_coord.*axis, u1 = t[1].tex_coord.*axis, u2 = t[2].tex_coord.*axis;
-        const float lo = std::min({u0, u1, u2}) * texels, hi = std::max({u0, u1, u2}) * texels;
+        const float lo = least(u0, u1, u2) * texels, hi = most(u0, u1, u2) * texels;
         if (!(hi > lo)) return;
         const float stretch = (hi - lo + 1) / (hi - lo), toSdl = 1.0f / (texels + 1);
         for (int i = 0; i < 3; ++i) {
@@ -41,27 +41,49 @@ struct TriangleSink {
     }
 
     void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
-        const int base = static_cast<int>(vertices.size());
+        const size_t base = vertices.size();
         vertices.push_back(a);
         vertices.push_back(b);
         vertices.push_back(c);
+        SDL_Vertex* t = &vertices[base];
         if (textured && software) {
-            spread(&vertices[base], &SDL_FPoint::x, texelsWide);
-            spread(&vertices[base], &SDL_FPoint::y, texelsHigh);
+            spread(t, &SDL_FPoint::x, texelsWide);
+            spread(t, &SDL_FPoint::y, texelsHigh);
             if (reach) {
                 // SDL truncates u * size at each corner and interpolates between: it reads
                 // the corners' texels and those between, never past the largest.
-                for (int i = base; i < base + 3; ++i) {
-                    const SDL_FPoint& uv = vertices[i].tex_coord;
+                for (int i = 0; i < 3; ++i) {
+                    const SDL_FPoint& uv = t[i].tex_coord;
                     reach->right = std::max(reach->right, static_cast<float>(static_cast<int>(uv.x * (texelsWide + 1)) + 1));
                     reach->bottom = std::max(reach->bottom, static_cast<float>(static_cast<int>(uv.y * (texelsHigh + 1)) + 1));
                 }
             }
         }
-        indices.push_back(base);
-        indices.push_back(base + 1);
-        indices.push_back(base + 2);
+        const int first = static_cast<int>(base);
+        indices.push_back(first);
+        indices.push_back(first + 1);
+        indices.push_back(first + 2);
         ++*triangles;
+    }
+
+    // Most triangles a frame holds need no cutting: textured, on the software filler, inside
+    // the target and inside the texture's first repeat, and small. Queues such a triangle as
+    // the general path below would (straight to push) and says so; false queues nothing. Each
+    // corner is checked on its own, so that a coordinate that is not a number fails here.
+    bool pushPlain(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        if (!textured || !software) return false;
+        auto onTexture = [](const SDL_Vertex& v) {
+            return v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 && v.tex_coord.y <= 1;
+        };
+        if (!(inside(a) && inside(b) && inside(c) && onTexture(a) && onTexture(b) && onTexture(c))) return false;
+        if (most(a.position.x, b.position.x, c.position.x) - least(a.position.x, b.position.x, c.position.x) > kLargestSoftwareSpan ||
+            most(a.position.y, b.position.y, c.position.y) - least(a.position.y, b.position.y, c.position.y) > kLargestSoftwareSpan ||
+            (most(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x) - least(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x)) * texelsWide > kLargestSoftwareSpan ||
+            (most(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y) - least(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y)) * texelsHigh > kLargestSoftwareSpan ||
+            !texelProductFits(a, b, c))
+            return false;
+        push(a, b, c);
+        return true;
     }
 
     static bool inside(const SDL_Vertex& v) {
@@ -85,10 +107,10 @@ struct TriangleSink {
     bool texelProductFits(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
         const double cross = std::fabs((static_cast<double>(b.position.x) - a.position.x) * (c.position.y - a.position.y) -
                                        (static_cast<double>(b.position.y) - a.position.y) * (c.position.x - a.position.x));
-        const double most = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x}) * (texelsWide + 1.0);
-        const double mostV = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y}) * (texelsHigh + 1.0);
+        const double mostU = most(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x) * (texelsWide + 1.0);
+        const double mostV = most(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y) * (texelsHigh + 1.0);
         // A margin for SDL's truncation of the corners to its half-pixel grid.
-        return 4.0 * (cross + 4.0 * 800.0) * (std::max(most, mostV) + 1.0) < 2.0e9;
+        return 4.0 * (cross + 4.0 * 800.0) * (std::max(mostU, mostV) + 1.0) < 2.0e9;
     }
 
     // Halves along the longest side until every side spans at most kLargestSoftwareSpan and
@@ -98,7 +120,7 @@ struct TriangleSink {
         auto extent = [&](float SDL_FPoint::*axis, bool uv) {
             const float p = (uv ? a.tex_coord : a.position).*axis, q = (uv ? b.tex_coord : b.position).*axis,
                         r = (uv ? c.tex_coord : c.position).*axis;
-            return std::max({p, q, r}) - std::min({p, q, r});
+            return most(p, q, r) - least(p, q, r);
         };
         const bool fits = !textured || !software || texelProductFits(a, b, c);
         if (!software ||
@@ -110,12 +132,12 @@ struct TriangleSink {
         }
         const SDL_Vertex* t[3] = {&a, &b, &c};
         int longest = 0;
-        float most = 0;
+        float widest = 0;
         for (int i = 0; i < 3; ++i) {
             const float s = span(*t[i], *t[(i + 1) % 3]);
-            if (s > most) most = s, longest = i;
+            if (s > widest) widest = s, longest = i;
         }
-        if (most <= kLargestSoftwareSpan && fits) {
+        if (widest <= kLargestSoftwareSpan && fits) {
             push(a, b, c);
             return;
         }
@@ -162,10 +184,10 @@ struct TriangleSink {
         if (textured) {
             // Direct3D wraps; SDL refuses a whole call with a coordinate outside [0, 1]. A
             // triangle inside one repeat moves to the first; one that spans several is cut.
-            const float u0 = std::min({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
-            const float u1 = std::max({a.tex_coord.x, b.tex_coord.x, c.tex_coord.x});
-            const float v0 = std::min({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
-            const float v1 = std::max({a.tex_coord.y, b.tex_coord.y, c.tex_coord.y});
+            const float u0 = least(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x);
+            const float u1 = most(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x);
+            const float v0 = least(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y);
+            const float v1 = most(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y);
             if (!(u0 >= 0 && u1 <= 1 && v0 >= 0 && v1 <= 1)) {
                 if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1))
                     return;
@@ -210,7 +232,7 @@ void queueTriangle(Batch& batch, const TriangleCut& cut, const SDL_Vertex& a, co
                    const SDL_Vertex& c) {
     TriangleSink sink{batch.vertices, batch.indices, batch.polygon, batch.clipped, batch.pieces, cut.textured,
                       cut.software, cut.texelsWide, cut.texelsHigh, cut.triangles, cut.reach};
-    sink(a, b, c);
+    if (!sink.pushPlain(a, b, c)) sink(a, b, c);
 }
 
 }  // namespace platform::gfx

@@ -23,6 +23,11 @@ inline SDL_Color toSdl(uint32_t argb) {
 // spans at most 512 pixels and 512 texels; 1024 still faulted.
 constexpr float kLargestSoftwareSpan = 512.0f;
 
+// The smallest and largest of three, the first of equals, as std::min and std::max of a list
+// (which GCC keeps as a loop over the list).
+inline float least(float a, float b, float c) { return std::min(std::min(a, b), c); }
+inline float most(float a, float b, float c) { return std::max(std::max(a, b), c); }
+
 inline bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
            a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&

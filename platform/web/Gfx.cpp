@@ -373,6 +373,9 @@ void Device::drawTransformed(Primitive type, const Vertex* vertices, int primiti
     if (!batching_) flush();
 }
 
+// A run of quads is drawn as that many single draws.
+void Device::drawTransformedQuads(const Vertex* vertices, int quadCount) { drawQuadsOneByOne(vertices, quadCount); }
+
 void Device::drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
     submit(*this, *impl_, texture_, filter_, alphaBlend_, cullMode_, type, vertices, primitiveCount,
            [](const ScreenVertex& v, float* sx, float* sy) {

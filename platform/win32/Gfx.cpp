@@ -283,6 +283,9 @@ void Device::drawTransformed(Primitive type, const Vertex* vertices, int primiti
     s.device->DrawPrimitiveUP(d3dPrimitive(type), primitiveCount, vertices, sizeof(Vertex));
 }
 
+// A run of quads is drawn as that many single draws.
+void Device::drawTransformedQuads(const Vertex* vertices, int quadCount) { drawQuadsOneByOne(vertices, quadCount); }
+
 void Device::drawPretransformed(Primitive type, const ScreenVertex* vertices, int primitiveCount) {
     ++stats_.submissions;
     stats_.triangles += primitiveCount;

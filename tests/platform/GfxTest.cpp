@@ -12,6 +12,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/render/PoligonBufferArray2D.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "platform/Gfx.h"
@@ -654,6 +655,109 @@ std::vector<uint32_t> captureOnWindowOf(int width, int height, int* capturedWidt
 }
 
 // The 800 x 600 window is drawn directly (it is the back buffer); the others through one.
+// A run of quads handed over at once shows and counts what the same quads drawn one by one do,
+// in every state (the run's quick path takes the sprites' state; the others go quad by quad),
+// whatever the quads are: turned, upright (rectangle copies), off the screen, wrapping,
+// mirrored, too large for the filler, half transparent, with a sixth corner of their own, and
+// of an opaque picture (drawn unblended where that shows the same).
+TEST(Gfx, ARunOfQuadsDrawsAsItsQuadsOneByOne) {
+    HeadlessEngine engine;
+    platform::gfx::Device& device = *brindle::device;
+    using platform::gfx::Filter;
+    using platform::gfx::Vertex;
+    writePicture("test/gfx-run.png", 40, 28, [](int x, int y) { return 0xFF000000u | (x * 6u) << 16 | (y * 9u) << 8; });
+    platform::gfx::ImageInfo info;
+    std::string error;
+    auto opaque = device.loadTexture("texture/test/gfx-run.png", &info, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_GT(opaque->opaqueWidth(), 0);
+    writePicture("test/gfx-run-alpha.png", 40, 28, [](int x, int y) { return (x * 6u + 15) << 24 | (y * 9u) << 8 | 0xFFu; });
+    auto translucent = device.loadTexture("texture/test/gfx-run-alpha.png", &info, &error);
+    ASSERT_EQ(error, "");
+
+    // Six corners in the engine's order (top-left, top-right, bottom-left | bottom-right,
+    // bottom-left, top-right) of a w x h quad centred on (cx, cy), y up, turned, showing
+    // texels [u0, u1) x [v0, v1) of the 64 x 32 storage.
+    auto quad = [](std::vector<Vertex>& out, float cx, float cy, float w, float h, float degrees, float u0,
+                   float v0, float u1, float v1, uint32_t colour) {
+        const float turn = degrees * 3.14159265f / 180, c = std::cos(turn), s = std::sin(turn);
+        auto corner = [&](float dx, float dy, float u, float v) {
+            return Vertex{cx + dx * c - dy * s, cy + dy * c + dx * s, 0, colour, u / 64, v / 32};
+        };
+        const Vertex lt = corner(-w / 2, h / 2, u0, v0), rt = corner(w / 2, h / 2, u1, v0);
+        const Vertex lb = corner(-w / 2, -h / 2, u0, v1), rb = corner(w / 2, -h / 2, u1, v1);
+        for (const Vertex& v : {lt, rt, lb, rb, lb, rt}) out.push_back(v);
+    };
+    std::vector<Vertex> quads;
+    quad(quads, 100, 100, 40, 28, 0, 0, 0, 40, 28, 0xFFFFFFFF);        // upright at its size, opaque
+    quad(quads, 200, 120, 40, 28, 33, 0, 0, 40, 28, 0xFFFFFFFF);       // turned
+    quad(quads, 300, 140, 80, 56, 0, 0, 0, 40, 28, 0xFFFFFFFF);        // upright, scaled
+    quad(quads, 420, 160, 40, 28, 0, 40, 0, 0, 28, 0xFFFFFFFF);        // mirrored
+    quad(quads, 10, 590, 60, 50, 12, 0, 0, 40, 28, 0xFFFFFFFF);        // partly off the screen
+    quad(quads, 500, 300, 90, 40, 20, 0, 0, 130, 28, 0xFFFFFFFF);      // wrapping
+    quad(quads, 400, 300, 700, 560, 5, 0, 0, 40, 28, 0xFFFFFFFF);      // larger than the filler takes
+    quad(quads, 220, 400, 50, 50, 45, 0, 0, 40, 28, 0x80FFFFFF);       // half transparent
+    quad(quads, 600, 450, 40, 28, 0, 0, 0, 48, 28, 0xFFFFFFFF);        // into the picture's padding
+    quad(quads, 650, 100, 40, 28, 71, 0, 0, 40, 28, 0xFFFFFFFF);
+    quads.back().x += 7;  // the last corner its own, not the first triangle's
+    quad(quads, -400, 100, 40, 28, 10, 0, 0, 40, 28, 0xFFFFFFFF);      // wholly off the screen
+    const int count = static_cast<int>(quads.size() / 6);
+
+    struct State {
+        const char* what;
+        platform::gfx::CullMode cull;
+        Filter filter;
+        bool batching;
+        bool opaquePicture;
+    } states[] = {
+        {"the sprites' state, a translucent picture", platform::gfx::CullMode::None, Filter::Nearest, true, false},
+        {"an opaque picture", platform::gfx::CullMode::None, Filter::Nearest, true, true},
+        {"unbatched", platform::gfx::CullMode::None, Filter::Nearest, false, true},
+        {"culling", platform::gfx::CullMode::CounterClockwise, Filter::Nearest, true, true},
+        {"linear filtering", platform::gfx::CullMode::None, Filter::Linear, true, true},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.what);
+        std::vector<uint32_t> frames[2];
+        platform::gfx::FrameStats stats[2];
+        for (int way = 0; way < 2; ++way) {
+            device.setCapture(true);
+            device.clear(0xFF203040);
+            device.setBatching(state.batching);
+            device.setTransform(platform::gfx::TransformState::Projection, brindle::kProjection2D);
+            device.setCullMode(state.cull);
+            device.setAlphaBlend(true);
+            device.setTextureFilter(state.filter);
+            device.setTexture(state.opaquePicture ? opaque.get() : translucent.get());
+            if (way == 0)
+                for (int q = 0; q < count; ++q) device.draw(platform::gfx::Primitive::TriangleList, &quads[6 * q], 2);
+            else
+                device.drawQuads(quads.data(), count);
+            stats[way] = device.frameStats();
+            device.present();
+            frames[way] = device.capturedFrame();
+            device.setCapture(false);
+        }
+        device.setBatching(true);
+        ASSERT_EQ(frames[0].size(), 800u * 600u);
+        ASSERT_EQ(frames[1].size(), frames[0].size());
+        size_t differing = 0, first = 0, drawn = 0;
+        for (size_t p = 0; p < frames[0].size(); ++p) {
+            if (frames[0][p] != frames[1][p] && differing++ == 0) first = p;
+            drawn += rgb(frames[0][p]) != 0x203040;
+        }
+        EXPECT_GT(drawn, 10000u);
+        EXPECT_EQ(differing, 0u) << "first at " << first % 800 << ", " << first / 800;
+        EXPECT_EQ(stats[1].draws, count);
+        EXPECT_EQ(stats[1].draws, stats[0].draws);
+        EXPECT_EQ(stats[1].submissions, stats[0].submissions);
+        EXPECT_EQ(stats[1].rectangles, stats[0].rectangles);
+        EXPECT_EQ(stats[1].triangles, stats[0].triangles);
+        EXPECT_EQ(stats[1].unblended, stats[0].unblended);
+    }
+    device.setTexture(nullptr);
+}
+
 TEST(Gfx, ACaptureOfAWindowOfAnotherSizeIsTheSame800By600Picture) {
     int w = 0, h = 0;
     const std::vector<uint32_t> reference = captureOnWindowOf(800, 600, &w, &h);
