@@ -123,7 +123,8 @@ set(MIMOSA_WEB_TESTS
   "RealKeysPlayAWholeGameAndTheBestSurvivesAReload play"
   "StubbedPadMovesTheMenu gamepad"
   "TapHearsTheMusicAndAnEffectAfterTheStartGesture audio"
-  "WithoutWebGLThePageSaysWhatItNeeds nowebgl")
+  "WithoutWebGLThePageSaysWhatItNeeds nowebgl"
+  "TheTitleWaitsForTheRestOfItsDataThenPlaysOn rest")
 foreach(entry IN LISTS MIMOSA_WEB_TESTS)
   separate_arguments(entry)
   list(GET entry 0 name)
