@@ -8,24 +8,30 @@ namespace platform::gfx {
 
 namespace {
 
-// Whether every texel whose alpha is above 0 has one colour, and which (a glyph's white, a
-// flat fill). Blocks of such a picture need no weighted mean: each sum is that colour times
-// the block's alpha.
-bool oneColour(const uint32_t* src, size_t count, uint32_t* colour) {
-    size_t i = 0;
-    while (i < count && (src[i] >> 24) == 0) ++i;
-    if (i == count) {
-        *colour = 0;  // nothing shows: every block is 0
-        return true;
-    }
-    const uint32_t c = src[i] & 0x00FFFFFFu;
-    // Branch-free over the rest, so that the loop runs whole vectors at a time.
+// The level of a picture whose texels that show all have one colour (a glyph's white, a flat
+// fill): every block is its alpha sum / 4 in that colour, or 0 where nothing shows, with no
+// weighted mean to work out. Both sides at least 2, so that each block's four texels lie
+// inside the picture. Written branch-free, four blocks at a time, so that the compiler makes
+// vector code of it; false (and dst not to be used) when a texel that shows has another colour.
+bool halveOneColour(const uint32_t* __restrict src, int w, int h, uint32_t colour, uint32_t* __restrict dst) {
+    const int nw = w / 2, nh = h / 2;
     uint32_t differs = 0;
-    for (; i < count; ++i) {
-        const uint32_t q = src[i];
-        differs |= ((q & 0x00FFFFFFu) ^ c) & (0u - static_cast<uint32_t>((q >> 24) != 0));
+    auto other = [colour](uint32_t q) { return ((q & 0x00FFFFFFu) ^ colour) & (0u - ((q >> 24) != 0)); };
+    for (int y = 0; y < nh; ++y) {
+        const uint32_t* __restrict row0 = src + static_cast<size_t>(y * 2) * w;
+        const uint32_t* __restrict row1 = row0 + w;
+        uint32_t* __restrict out = dst + static_cast<size_t>(y) * nw;
+        auto block = [&](int x) {
+            const uint32_t p0 = row0[2 * x], p1 = row0[2 * x + 1], p2 = row1[2 * x], p3 = row1[2 * x + 1];
+            const uint32_t a = (p0 >> 24) + (p1 >> 24) + (p2 >> 24) + (p3 >> 24);
+            differs |= other(p0) | other(p1) | other(p2) | other(p3);
+            out[x] = a == 0 ? 0u : ((a / 4) << 24) | colour;
+        };
+        int x = 0;
+        for (; x + 4 <= nw; x += 4)
+            for (int k = 0; k < 4; ++k) block(x + k);
+        for (; x < nw; ++x) block(x);
     }
-    *colour = c;
     return differs == 0;
 }
 
@@ -36,22 +42,13 @@ std::vector<uint32_t> halve(const uint32_t* src, int w, int h, int* outW, int* o
     std::vector<uint32_t> dst(static_cast<size_t>(nw) * nh);
     *outW = nw;
     *outH = nh;
-    uint32_t colour = 0;
-    if (w >= 2 && h >= 2 && oneColour(src, static_cast<size_t>(w) * h, &colour)) {
-        // With both sides at least 2 every block's four texels lie inside the picture (a side
-        // of 1 repeats its texels, below): each block is its alpha sum / 4 in the one colour,
-        // or 0 where nothing shows.
-        for (int y = 0; y < nh; ++y) {
-            const uint32_t* row0 = src + static_cast<size_t>(y * 2) * w;
-            const uint32_t* row1 = row0 + w;
-            uint32_t* out = &dst[static_cast<size_t>(y) * nw];
-            for (int x = 0; x < nw; ++x) {
-                const uint32_t a = (row0[2 * x] >> 24) + (row0[2 * x + 1] >> 24) + (row1[2 * x] >> 24) +
-                                   (row1[2 * x + 1] >> 24);
-                out[x] = a == 0 ? 0u : ((a / 4) << 24) | colour;
-            }
-        }
-        return dst;
+    if (w >= 2 && h >= 2) {
+        // The colour of the first texel that shows; a picture with none comes out all 0.
+        const size_t count = static_cast<size_t>(w) * h;
+        size_t first = 0;
+        while (first < count && (src[first] >> 24) == 0) ++first;
+        const uint32_t colour = first < count ? src[first] & 0x00FFFFFFu : 0u;
+        if (halveOneColour(src, w, h, colour, dst.data())) return dst;
     }
     for (int y = 0; y < nh; ++y) {
         const uint32_t* row0 = src + static_cast<size_t>(std::min(h - 1, y * 2)) * w;
