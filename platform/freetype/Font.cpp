@@ -30,20 +30,25 @@ int32_t roundToInt(double v) { return static_cast<int32_t>(std::lround(v)); }
 // format: (v * 16 + grays / 2) / grays, and any ink at least level 1, so that faint edges stay
 // inside the black box.
 void toLevels(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width, int grays) {
-    auto level = [grays](unsigned v) { return v == 0 ? 0u : std::max(1u, (v * 16 + grays / 2) / grays); };
     size_t x = 0;
     if (grays == 255) {
-        // FreeType's anti-aliased bitmaps. x / 255 is (x + (x >> 8) + 1) >> 8 for every x
-        // below 65535 (here at most 4207): no division, and sixteen texels at a time become
-        // vector code.
-        auto level255 = [](unsigned v) {
-            const unsigned t = v * 16 + 127, l = (t + (t >> 8) + 1) >> 8;
-            return v == 0 ? 0u : (l < 1 ? 1u : l);
+        // FreeType's anti-aliased bitmaps. t / 255 is (t + (t >> 8) + 1) >> 8 for every t
+        // below 65535 (here at most 4207): no division, everything fits 16 bits, and sixteen
+        // texels at a time become vector code. Only 1 to 7 round to level 0.
+        auto level255 = [](uint8_t v) {
+            const uint16_t t = static_cast<uint16_t>(v * 16 + 127);
+            const uint16_t l = static_cast<uint16_t>((t + (t >> 8) + 1) >> 8);
+            return static_cast<uint8_t>(l == 0 && v != 0 ? 1 : l);
         };
         for (; x + 16 <= width; x += 16)
-            for (size_t k = 0; k < 16; ++k) dst[x + k] = static_cast<uint8_t>(level255(src[x + k]));
+            for (size_t k = 0; k < 16; ++k) dst[x + k] = level255(src[x + k]);
+        for (; x < width; ++x) dst[x] = level255(src[x]);
+        return;
     }
-    for (; x < width; ++x) dst[x] = static_cast<uint8_t>(level(src[x]));
+    for (; x < width; ++x) {
+        const unsigned v = src[x];
+        dst[x] = static_cast<uint8_t>(v == 0 ? 0u : std::max(1u, (v * 16 + grays / 2) / grays));
+    }
 }
 
 }  // namespace
