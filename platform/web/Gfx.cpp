@@ -193,9 +193,15 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options, s
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
-    // Kept after it is shown, so that a frame can be read back at any time (captures, tests).
+    // A capture reads the frame back inside the animation frame that drew it, which WebGL
+    // allows without keeping the buffer after it is shown.
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    // The device uses no extension; turning on every one the browser offers took longer than
+    // making the context itself (SwiftShader, 24 ms of start-up).
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    // The page makes this context with the same attributes while the game's files are still
+    // on their way (index.html); a canvas gives the context it already has.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
         if (error) *error = "the page's canvas gives no WebGL 2 context (error " + std::to_string(context) + ")";
