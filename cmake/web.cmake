@@ -9,26 +9,7 @@ set(MIMOSA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set_target_properties(mimosa-rush mimosa-capture mimosa-assetgen mimosa-fontgen PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # The labels' face: the IPAexGothic file the Linux package depends on, shipped in the data.
-set(MIMOSA_FONT_FILE /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf CACHE FILEPATH
-    "IPAexGothic, the labels' face in the browser")
-set(MIMOSA_FONT_LICENSE /usr/share/doc/fonts-ipaexfont-gothic/copyright CACHE FILEPATH
-    "The licence text that ships with the font")
-foreach(f ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE})
-  if(NOT EXISTS ${f})
-    message(FATAL_ERROR "${f} is missing: install fonts-ipaexfont-gothic")
-  endif()
-endforeach()
-set(MIMOSA_STAGED_FONT ${MIMOSA_DATA_DIR}/fonts/ipaexg.ttf)
-set(MIMOSA_STAGED_LICENSE ${MIMOSA_DATA_DIR}/fonts/IPA_Font_License.txt)
-add_custom_command(
-  OUTPUT ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_DATA_DIR}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_FILE} ${MIMOSA_STAGED_FONT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_LICENSE} ${MIMOSA_STAGED_LICENSE}
-  DEPENDS ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE}
-  COMMENT "Staging the labels' font and its licence"
-  VERBATIM)
-add_custom_target(fonts ALL DEPENDS ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE})
+include(${CMAKE_SOURCE_DIR}/cmake/ShippedFont.cmake)
 
 # --- the program: the game, or the capture runner when the address asks for it ----------
 add_executable(mimosa-web tools/web/main.cpp)
@@ -112,11 +93,6 @@ add_custom_target(package-web ALL DEPENDS ${MIMOSA_WEB_ZIP})
 
 # --- tests: the site in headless Chromium (tests/web/), against the Linux runner -----------------
 enable_testing()
-set(MIMOSA_HOST_CAPTURE ${MIMOSA_HOST_TOOLS}/mimosa-capture)
-if(NOT EXISTS ${MIMOSA_HOST_CAPTURE})
-  message(FATAL_ERROR "${MIMOSA_HOST_CAPTURE} is missing: build the default preset first (its runner's "
-                      "dumps and shots are what the browser's are compared with)")
-endif()
 set(MIMOSA_WEB_TESTS
   "DumpsOfTheKeyScriptsEqualLinux dumps"
   "ShotsOfTheKeyScriptsBesideLinux shots"

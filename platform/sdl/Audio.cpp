@@ -67,7 +67,7 @@ struct Output {
     // a call that reports the output), then opens the device without the lock while opening
     // is set. The calls that report the output's state wait for it on settled; buffers played
     // meanwhile are marked pending and start once it is open, so that no call waits for it
-    // by playing. Cancelled when the output is closed before it began.
+    // by playing. Cancelled when the output is closed before the device's open began.
     SDL_Thread* opener = nullptr;  // started by openOutputDeferred, joined by closeOutput
     bool opening = false;
     bool go = false, cancelled = false;
@@ -269,7 +269,15 @@ int SDLCALL runDeferredOpen(void*) {
     if (!cancelled) {
         std::string loadError;
         mix = mixer::functions(&loadError);
-        opened = openDevice(mix, std::move(loadError));
+        // A close that came while the mixer loaded (a player who quits on the first frame)
+        // calls the device off too: opening it only to close it would cost its start and
+        // SDL's drain at close, and without a device the failed driver's quit and the dummy
+        // driver's open, a tenth of a second, on the way out.
+        {
+            std::lock_guard<std::mutex> lock(o.mutex);
+            cancelled = o.cancelled;
+        }
+        if (!cancelled) opened = openDevice(mix, std::move(loadError));
     }
     std::lock_guard<std::mutex> lock(o.mutex);
     if (!cancelled) settleOpened(mix, std::move(opened));
@@ -319,9 +327,11 @@ void startDeferredOpen() {
 void closeOutput() {
     SDL_Thread* opener = nullptr;
     {
-        // A deferred open that has not begun is called off rather than run to be closed.
+        // A deferred open that has not begun is called off rather than run to be closed; one
+        // under way does not open the device once its mixer has loaded.
         std::lock_guard<std::mutex> lock(output().mutex);
         giveGo(true);
+        if (output().opening) output().cancelled = true;
         opener = output().opener;
         output().opener = nullptr;
     }

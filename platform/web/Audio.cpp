@@ -69,7 +69,7 @@ EM_JS(int, mimosa_audio_open, (), {
         taps[kind].fftSize = 2048;
         buses[kind].connect(taps[kind]);
     }
-    const a = { context, gain, taps, buses, buffers: new Map(), started: { music: 0, effects: 0 }, processor: null };
+    const a = { context, gain, taps, buses, buffers: new Map(), started: { music: 0, effects: 0 } };
     // The loudest sample each tap sees now, 0 to 1.
     a.level = (kind) => {
         const data = new Float32Array(a.taps[kind].fftSize);
@@ -102,7 +102,6 @@ EM_JS(void, mimosa_audio_close, (), {
     const a = Module.mimosaAudio;
     if (!a) return;
     for (const b of a.buffers.values()) if (b.source) { try { b.source.stop(); } catch (e) {} b.source = null; }
-    if (a.processor) { a.processor.disconnect(); a.processor = null; }
     a.context.close().catch(() => {});
     delete Module.mimosaAudio;
 });
@@ -171,29 +170,6 @@ EM_JS(int, mimosa_audio_play, (int id, int looping), {
     return 1;
 });
 
-// Hands every block the context mixes to the output tap, as signed 16-bit stereo.
-EM_JS(void, mimosa_audio_tap, (int on), {
-    const a = Module.mimosaAudio;
-    if (!a) return;
-    if (a.processor) { a.processor.disconnect(); a.gain.disconnect(a.processor); a.processor = null; }
-    if (!on) return;
-    const p = a.context.createScriptProcessor(1024, 2, 2);
-    p.onaudioprocess = (e) => {
-        const l = e.inputBuffer.getChannelData(0), r = e.inputBuffer.getChannelData(1);
-        const n = l.length * 2;
-        const ptr = _malloc(n * 2);
-        const out = HEAP16.subarray(ptr >> 1, (ptr >> 1) + n);
-        for (let i = 0; i < l.length; ++i) {
-            out[2 * i] = Math.max(-32768, Math.min(32767, Math.round(l[i] * 32767)));
-            out[2 * i + 1] = Math.max(-32768, Math.min(32767, Math.round(r[i] * 32767)));
-        }
-        _mimosa_web_audio_block(ptr, n);
-        _free(ptr);
-    };
-    a.gain.connect(p);
-    p.connect(a.context.destination);  // a processor runs only while connected; it outputs silence
-    a.processor = p;
-});
 // clang-format on
 
 namespace platform::audio {
@@ -205,7 +181,6 @@ struct Output {
     int rate = 44100;   // the context's own once made
     std::set<SoundBuffer::State*> buffers;
     int nextId = 1;
-    OutputTap tap;
     bool deferred = false;
 };
 
@@ -264,7 +239,6 @@ void contextStarted(int rate) {
         }
         if (s->wantsLoop) mimosa_audio_play(s->id, 1);
     }
-    if (o.tap) mimosa_audio_tap(1);
 }
 
 }  // namespace
@@ -290,11 +264,8 @@ OutputInfo outputInfo() {
     return info;
 }
 
-void setOutputTap(OutputTap newTap) {
-    Output& o = output();
-    o.tap = std::move(newTap);
-    if (o.live) mimosa_audio_tap(o.tap ? 1 : 0);
-}
+// No setOutputTap in the page: nothing in the browser build listens to the mix from C++ (its
+// tests listen on the page's own taps above), so a caller fails to link rather than hear nothing.
 
 BufferCounts bufferCounts() {
     const Output& o = output();
@@ -383,12 +354,6 @@ size_t SoundBuffer::frames() const { return state_->frames; }
 
 }  // namespace platform::audio
 
-// Called by the page for every block the context mixes while a tap is set.
 extern "C" EMSCRIPTEN_KEEPALIVE int mimosa_audio_open_context() { return mimosa_audio_open(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mimosa_web_audio_started(int rate) { platform::audio::contextStarted(rate); }
-
-extern "C" EMSCRIPTEN_KEEPALIVE void mimosa_web_audio_block(const int16_t* samples, size_t count) {
-    const platform::audio::OutputTap& tap = platform::audio::output().tap;
-    if (tap) tap(samples, count);
-}

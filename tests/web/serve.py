@@ -41,6 +41,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that navigates away closes its downloads under the server: not an error.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
+
 class Server:
     """Serves directory on 127.0.0.1 on a port the system picks, in a thread of its own.
 
@@ -49,7 +57,7 @@ class Server:
 
     def __init__(self, directory, port=0, held=(), hold_deadline=120.0):
         handler = functools.partial(Handler, directory=os.path.abspath(directory))
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.httpd = QuietServer(("127.0.0.1", port), handler)
         self.httpd.held = set(held)
         self.httpd.released = threading.Event()
         self.httpd.hold_deadline = hold_deadline
