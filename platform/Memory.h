@@ -16,6 +16,12 @@ void* allocateLarge(std::size_t bytes);
 // Takes back what allocateLarge gave, with the same byte count.
 void releaseLarge(void* block, std::size_t bytes) noexcept;
 
+// Gives the system back the pages of a block from allocateLarge (of bytes) that lie wholly past
+// its first keptBytes; they read as zero from then on. For a block whose end turned out not to
+// be needed after it was written, such as a conversion's work that ended smaller. A backend
+// may do nothing here.
+void releaseTail(void* block, std::size_t bytes, std::size_t keptBytes) noexcept;
+
 // Faults in a block for an allocation of about this many bytes that is coming soon (on any
 // thread, through allocateLarge or the libraries), so that the thread that makes it does not
 // pay for the pages. A hint: nothing happens under the size of a large block, when the kept

@@ -430,8 +430,8 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
     State& s = *state_;
     if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
     const size_t cvtBytes = s.widen24 ? size_t{s.sampleBytes} / 3 * 4 : s.sampleBytes;
-    // SDL sizes the work for its widest step (four times a mono 16-bit track's bytes for
-    // stereo), and only the part the conversion writes is ever touched.
+    // SDL sizes the work for its widest step: it converts through 32-bit floats, so a mono
+    // 16-bit track takes four times its bytes, every one of them written.
     Samples work(cvtBytes * s.cvt.len_mult);
     std::memcpy(work.data(), samples, s.sampleBytes);
     if (s.widen24) widen24(work.data(), s.sampleBytes / 3);
@@ -444,6 +444,9 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
     }
     const size_t length = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
     work.resize(length - length % kFrameBytes);
+    // The rest of the work goes: kept, a 2.3 MB track that ends as 4.6 MB of samples would
+    // hold 9.2 MB for as long as it plays.
+    memory::releaseTail(work.data(), work.capacity(), work.size());
 
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);

@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -232,6 +233,20 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
     (void)bytes;
 #endif
     std::free(block);
+}
+
+void releaseTail(void* block, std::size_t bytes, std::size_t keptBytes) noexcept {
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    if (!block || bytes < kLarge || keptBytes >= bytes) return;
+    // The mapping runs to the block's span, past bytes; what follows the kept bytes' last page goes.
+    char* start = static_cast<char*>(block) - kHeader;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + keptBytes + page - 1) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(start) + spanOf(start);
+    if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+#else
+    (void)block, (void)bytes, (void)keptBytes;
+#endif
 }
 
 void prepareLarge(std::size_t bytes) noexcept {
