@@ -19,6 +19,8 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
 
 void prepareLarge(std::size_t bytes) noexcept { (void)bytes; }
 
+void handBackKept() noexcept {}
+
 void routeLibraryAllocations() {}
 
 }  // namespace platform::memory

@@ -17,6 +17,8 @@ void releaseLarge(void* block, std::size_t) noexcept { std::free(block); }
 
 void prepareLarge(std::size_t) noexcept {}
 
+void handBackKept() noexcept {}
+
 void routeLibraryAllocations() {}
 
 }  // namespace platform::memory

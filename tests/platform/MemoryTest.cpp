@@ -1,5 +1,6 @@
 // Large blocks: zeroed whether fresh or handed out again, whole for their size, safe to take
-// and give back from several threads at once, and faulted in ahead when asked.
+// and give back from several threads at once, faulted in ahead when asked, and not kept past
+// the frame when nobody took them.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -86,6 +87,18 @@ TEST(LargeBlocks, APreparedBlockIsHandedOutFaultedIn) {
         std::thread([bytes] { platform::memory::prepareLarge(bytes); }).join();
         EXPECT_EQ(faultsWritingANewBlock(bytes), 0);
     }
+}
+
+TEST(LargeBlocks, APreparedBlockNobodyTookGoesAtTheFramesEnd) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "blocks stay with the C library under the sanitizers";
+#endif
+    // Kept past the frame, its pages would stay resident until some later allocation of about
+    // its size: after the hand-back the block for that size is a fresh one again.
+    const size_t bytes = (size_t{13} << 20) + 100;
+    std::thread([bytes] { platform::memory::prepareLarge(bytes); }).join();
+    platform::memory::handBackKept();
+    EXPECT_GT(faultsWritingANewBlock(bytes), 0);
 }
 
 }  // namespace

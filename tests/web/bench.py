@@ -40,7 +40,7 @@ TIMELINE = """(() => {
 })()"""
 # The page's hooks that mark the runtime's steps (the page itself leaves them unset).
 HOOKS = ("window.Module = { onRuntimeInitialized: () => performance.mark('runtime ready'), "
-         "preRun: [() => performance.mark('files mounted')], ")
+         "preRun: [() => performance.mark('pre-run (files mount)')], ")
 
 
 def first_frames(site, data, rounds):
