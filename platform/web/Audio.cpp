@@ -31,9 +31,9 @@ struct SoundBuffer::State {
     size_t frames = 0;         // at the output's rate
     bool looping = false;      // as last played
     bool wantsLoop = false;    // a looping play not stopped since, for a context made later
-    // The converted sample while the output is closed; handed to the page once it opens.
-    std::vector<float> planes;
-    int planeFrames = 0;
+    // The samples as filled, while the page has no context yet: converted and handed to it
+    // once it has one (the start gesture), not before the first frame.
+    std::vector<uint8_t> waiting;
 };
 
 }  // namespace platform::audio
@@ -224,6 +224,18 @@ OutputState openOutput() {
 
 namespace {
 
+// The buffer's samples (whole frames of its source format) converted to one plane of floats a
+// channel, as an AudioBuffer holds them, and handed to the page's context.
+void handOver(const SoundBuffer::State& s, const uint8_t* p) {
+    const uint32_t bytesPerSample = s.bitsPerSample / 8u;
+    const size_t frames = s.sampleBytes / (bytesPerSample * s.channels);
+    std::vector<float> planes(frames * s.channels);
+    for (size_t f = 0; f < frames; ++f)
+        for (uint16_t c = 0; c < s.channels; ++c, p += bytesPerSample)
+            planes[c * frames + f] = sampleAt(p, s.tag, s.bitsPerSample);
+    mimosa_audio_fill(s.id, s.channels, static_cast<int>(frames), static_cast<int>(s.rate), planes.data());
+}
+
 // Once the page's context exists: every buffer's samples go over, and the looping sounds
 // that were asked to play start.
 void contextStarted(int rate) {
@@ -233,9 +245,9 @@ void contextStarted(int rate) {
     o.rate = rate;
     for (SoundBuffer::State* s : o.buffers) {
         mimosa_audio_define(s->id);
-        if (!s->planes.empty()) {
-            mimosa_audio_fill(s->id, s->channels, s->planeFrames, static_cast<int>(s->rate), s->planes.data());
-            std::vector<float>().swap(s->planes);
+        if (!s->waiting.empty()) {
+            handOver(*s, s->waiting.data());
+            std::vector<uint8_t>().swap(s->waiting);
         }
         if (s->wantsLoop) mimosa_audio_play(s->id, 1);
     }
@@ -311,20 +323,11 @@ SoundBuffer::~SoundBuffer() {
 bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* error) {
     State& s = *state_;
     if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
-    const uint32_t bytesPerSample = s.bitsPerSample / 8u;
-    const size_t frames = s.sampleBytes / (bytesPerSample * s.channels);
-    // One plane a channel, as an AudioBuffer holds them.
-    std::vector<float> planes(frames * s.channels);
-    const uint8_t* p = static_cast<const uint8_t*>(samples);
-    for (size_t f = 0; f < frames; ++f)
-        for (uint16_t c = 0; c < s.channels; ++c, p += bytesPerSample)
-            planes[c * frames + f] = sampleAt(p, s.tag, s.bitsPerSample);
-    if (output().live) {
-        mimosa_audio_fill(s.id, s.channels, static_cast<int>(frames), static_cast<int>(s.rate), planes.data());
-    } else {
-        s.planes = std::move(planes);
-        s.planeFrames = static_cast<int>(frames);
-    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(samples);
+    if (output().live)
+        handOver(s, bytes);
+    else
+        s.waiting.assign(bytes, bytes + s.sampleBytes);
     return true;
 }
 
