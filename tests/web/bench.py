@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser  # noqa: E402
@@ -43,6 +44,10 @@ HOOKS = ("window.Module = { onRuntimeInitialized: () => performance.mark('runtim
          "preRun: [() => performance.mark('pre-run (files mount)')], ")
 
 
+# The pause on an empty page before each navigation that is timed.
+SETTLE_S = 0.5
+
+
 def first_frames(site, data, rounds):
     folder = tempfile.mkdtemp(prefix="mimosa-web-bench-")
     try:
@@ -61,14 +66,22 @@ def first_frames(site, data, rounds):
         # nothing came from a cache. DevTools' Network domain stays off: it keeps a copy of every
         # response body on the page's main thread, which costs a page by the byte.
         with Server(folder) as server, Browser() as browser:
+
+            def settled(url):
+                # Each page starts from an empty one, once the last page's teardown (its heap,
+                # its WebGL context) has had time to finish, whichever page came before.
+                browser.navigate("about:blank")
+                time.sleep(SETTLE_S)
+                browser.navigate(url)
+
             for _ in range(rounds):
                 # Alternating, so that both see the same machine.
-                browser.navigate(server.url + "minimal.html")
+                settled(server.url + "minimal.html")
                 minimal.append(browser.wait_for("window.firstFrame", 60, "the minimal page's frame"))
-                browser.navigate(server.url + "index.html")
+                settled(server.url + "index.html")
                 game.append(browser.wait_for("window.Module && Module.mimosaFirstFrame", 60, "the game's first frame"))
                 # The same page with the runtime's steps marked, in a round of its own (not timed).
-                browser.navigate(server.url + "timed.html")
+                settled(server.url + "timed.html")
                 browser.wait_for("window.Module && Module.mimosaFirstFrame", 60, "the timed page's first frame")
                 timelines.append(browser.evaluate(TIMELINE))
         if any(t.get("fromCache") for t in timelines):

@@ -13,7 +13,8 @@ Chromium through the DevTools protocol. One case a run:
               moves the title's menu
     audio     after the start gesture the audio tap hears the music, then an effect
     rest      with the rest of the data held back, the title waits with its progress shown and
-              takes no key or pad; once it is in, the game plays on into scenes that use it
+              takes no key or pad; once it is in, the game plays on into scenes that use it;
+              without it, the page says which file it could not load
     nowebgl   without WebGL the page says plainly that it needs WebGL 2, and starts nothing
 """
 import argparse
@@ -377,6 +378,22 @@ def case_rest(args):
         if errors:
             fail("the page's console: %s" % errors)
         print("the title waited for the rest of the data with its progress shown, then played on")
+    # A rest that cannot be had stops the game with a message that names it.
+    folder = tempfile.mkdtemp(prefix="mimosa-web-rest-")
+    try:
+        for name in os.listdir(args.site):
+            if name != "mimosa-rush-more.data":
+                os.symlink(os.path.join(args.site, name), os.path.join(folder, name))
+        with Server(folder) as server, Browser() as browser:
+            browser.navigate(server.url)
+            text = browser.wait_for("(d => d && !d.hidden && d.innerText)(document.getElementById('dialog'))", 60,
+                                    "the page's message for the missing rest of the data")
+            if "mimosa-rush-more.data" not in text or browser.evaluate("!!Module.mimosaReady"):
+                fail("without the rest of the data the page says %r (ready: %r)"
+                     % (text, browser.evaluate("!!Module.mimosaReady")))
+            print("without the rest of the data the page says: %s" % " ".join(text.split()))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def case_audio(args):
