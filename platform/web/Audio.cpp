@@ -79,19 +79,23 @@ EM_JS(int, mimosa_audio_open, (), {
         return peak;
     };
     // The loudest sample each bus has given since trackPeaks() (for tests: a short effect is
-    // over before a look at the analyser may come). Processors run only once asked for.
+    // over before a look at the analyser may come). An AudioWorklet sees every block on the
+    // audio thread and posts what it saw, so a busy page loses none. Made only once asked for.
     a.peaks = { music: 0, effects: 0 };
-    a.trackPeaks = () => {
-        if (a.peakProcessors) return;
-        a.peakProcessors = ["music", "effects"].map((kind) => {
-            const p = context.createScriptProcessor(1024, 2, 2);
-            p.onaudioprocess = (e) => {
-                for (let c = 0; c < e.inputBuffer.numberOfChannels; ++c)
-                    for (const v of e.inputBuffer.getChannelData(c)) a.peaks[kind] = Math.max(a.peaks[kind], Math.abs(v));
-            };
-            buses[kind].connect(p);
-            p.connect(context.destination);  // silent: a processor runs only while connected
-            return p;
+    a.trackPeaks = async () => {
+        if (a.peakNodes) return;
+        const source = "registerProcessor('mimosa-peak', class extends AudioWorkletProcessor {" +
+            " process(inputs) { let peak = 0;" +
+            " for (const channel of inputs[0] || []) for (const v of channel) peak = Math.max(peak, Math.abs(v));" +
+            " if (peak > 0) this.port.postMessage(peak); return true; } });";
+        const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+        try { await context.audioWorklet.addModule(url); } finally { URL.revokeObjectURL(url); }
+        a.peakNodes = ["music", "effects"].map((kind) => {
+            const node = new AudioWorkletNode(context, "mimosa-peak");
+            node.port.onmessage = (e) => { a.peaks[kind] = Math.max(a.peaks[kind], e.data); };
+            buses[kind].connect(node);
+            node.connect(context.destination);  // silent: its outputs stay zero
+            return node;
         });
     };
     Module.mimosaAudio = a;

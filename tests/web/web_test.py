@@ -406,15 +406,13 @@ def case_audio(args):
                          "the audio context to run")
         if browser.evaluate("Module.mimosaAudio.started.effects") != 0:
             fail("effects asked for before the gesture sounded after it")
-        browser.evaluate("Module.mimosaAudio.trackPeaks()")
+        browser.evaluate("Module.mimosaAudio.trackPeaks()", await_promise=True)
         level = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.music)", 30, "the music at the tap")
         if browser.evaluate("Module.mimosaAudio.peaks.effects") != 0:
             fail("an effect sounded before any was asked for")
         browser.key("space")  # the title's buttons open with an effect
         effect = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.effects)", 30, "an effect at the tap")
-        # The peak tap this test asked for runs on a ScriptProcessorNode, which Chromium calls
-        # deprecated on the console; the page itself makes none in play.
-        errors = [e for e in page_errors(browser) if "ScriptProcessorNode is deprecated" not in e[1]]
+        errors = page_errors(browser)
         if errors:
             fail("the page's console: %s" % errors)
         print("the tap heard the music (peak %.3f) and an effect (peak %.3f)" % (level, effect))
