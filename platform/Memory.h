@@ -2,7 +2,8 @@
 // start-up and every scene change allocate. Fresh memory is paid for page by page on first
 // touch, and on a virtual machine a megabyte of it can cost a millisecond. A backend may map
 // blocks of a quarter megabyte or more on their own, ask for huge pages from 2 MiB on and fault
-// in a block ahead of the allocation it is for; smaller requests go to the C library. routeLibraryAllocations() sends the libraries' own allocations the same way.
+// in a block ahead of the allocation it is for; smaller requests go to the C library.
+// routeLibraryAllocations() sends the libraries' own allocations the same way.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +29,10 @@ void releaseTail(void* block, std::size_t bytes, std::size_t keptBytes) noexcept
 // blocks are full, or where the backend does not map blocks of its own.
 void prepareLarge(std::size_t bytes) noexcept;
 
-// Hands the blocks kept for handing out again (freed ones, and prepared ones nobody took) back
-// to the system. They serve the burst of allocations under way (a scene's pictures, start-up);
-// kept until the next burst, seconds later, their pages would count towards the process's
-// resident memory all the while. The device calls it once a frame, after presenting.
+// Hands the blocks faulted in ahead (prepareLarge) that nobody took back to the system. They
+// serve the burst of allocations under way (a scene's pictures, start-up); kept until the next
+// burst, seconds later, their pages would count towards the process's resident memory all the
+// while. The device calls it once a frame, after presenting.
 void handBackKept() noexcept;
 
 // Routes the libraries' allocations (the backend's system libraries and what they load
@@ -53,7 +54,8 @@ struct LargeAllocator {
     // An element a vector adds without a value is left as the storage holds it: zero, since
     // allocateLarge zeroes (and fresh pages are zero already), so sizing a new vector costs no
     // pass over megabytes of texels. A vector that shrinks keeps its old values past its new
-    // end, and growing it again within its capacity shows them.
+    // end, and growing it again within its capacity shows them (zeros where releaseTail gave
+    // their pages back).
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
