@@ -9,26 +9,7 @@ set(MIMOSA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set_target_properties(mimosa-rush mimosa-capture mimosa-assetgen mimosa-fontgen PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # The labels' face: the IPAexGothic file the Linux package depends on, shipped in the data.
-set(MIMOSA_FONT_FILE /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf CACHE FILEPATH
-    "IPAexGothic, the labels' face in the browser")
-set(MIMOSA_FONT_LICENSE /usr/share/doc/fonts-ipaexfont-gothic/copyright CACHE FILEPATH
-    "The licence text that ships with the font")
-foreach(f ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE})
-  if(NOT EXISTS ${f})
-    message(FATAL_ERROR "${f} is missing: install fonts-ipaexfont-gothic")
-  endif()
-endforeach()
-set(MIMOSA_STAGED_FONT ${MIMOSA_DATA_DIR}/fonts/ipaexg.ttf)
-set(MIMOSA_STAGED_LICENSE ${MIMOSA_DATA_DIR}/fonts/IPA_Font_License.txt)
-add_custom_command(
-  OUTPUT ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_DATA_DIR}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_FILE} ${MIMOSA_STAGED_FONT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_LICENSE} ${MIMOSA_STAGED_LICENSE}
-  DEPENDS ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE}
-  COMMENT "Staging the labels' font and its licence"
-  VERBATIM)
-add_custom_target(fonts ALL DEPENDS ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE})
+include(${CMAKE_SOURCE_DIR}/cmake/ShippedFont.cmake)
 
 # --- the program: the game, or the capture runner when the address asks for it ----------
 add_executable(mimosa-web tools/web/main.cpp)
@@ -40,18 +21,52 @@ set_target_properties(mimosa-web PROPERTIES
   # emscripten's optimiser runs on Node.js and needs Debian's modules, which the machine's
   # Node.js may not search.
   CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
-# The data folder is packed into mimosa-rush.data and mounted at /data; what tests write there
-# (texture/test), the contact sheet and the list of generated files are not part of it.
+# The data folder is packed in two parts, both mounted at /data. mimosa-rush.data holds what the
+# title uses before the player's first key: the start-up's sheet, the title's background, the
+# girls it draws at random (game/Assets.h's kFirstGirl to kLastGirl), its music and the labels'
+# face; the program starts once it is in. mimosa-rush-more.data holds the rest: the page asks for
+# it once the first frame is on the canvas and waits for it before the first key goes to the game
+# (index.html). What tests write into the data folder (texture/test), the contact sheet and the
+# list of generated files are in neither.
+file(STRINGS ${CMAKE_SOURCE_DIR}/game/Assets.h MIMOSA_GIRL_LINES REGEX "k(First|Last)Girl = [0-9]+;")
+string(REGEX MATCH "kFirstGirl = ([0-9]+)" _ "${MIMOSA_GIRL_LINES}")
+set(MIMOSA_FIRST_GIRL ${CMAKE_MATCH_1})
+string(REGEX MATCH "kLastGirl = ([0-9]+)" _ "${MIMOSA_GIRL_LINES}")
+set(MIMOSA_LAST_GIRL ${CMAKE_MATCH_1})
+if(MIMOSA_FIRST_GIRL STREQUAL "" OR MIMOSA_LAST_GIRL STREQUAL "")
+  message(FATAL_ERROR "game/Assets.h names no kFirstGirl/kLastGirl: the title's part of the data cannot be listed")
+endif()
+set(MIMOSA_TITLE_DATA texture/default.png texture/bg/title.jpg sound/bgm/title.wav fonts/ipaexg.ttf)
+foreach(girl RANGE ${MIMOSA_FIRST_GIRL} ${MIMOSA_LAST_GIRL})
+  list(APPEND MIMOSA_TITLE_DATA texture/chara/${girl}.png)
+endforeach()
+set(MIMOSA_TITLE_PRELOADS "")
+set(MIMOSA_MORE_EXCLUDES ${MIMOSA_DATA_DIR}/texture/test ${MIMOSA_DATA_DIR}/preview.png ${MIMOSA_DATA_DIR}/assets.list)
+foreach(file ${MIMOSA_TITLE_DATA})
+  list(APPEND MIMOSA_TITLE_PRELOADS "SHELL:--preload-file ${MIMOSA_DATA_DIR}/${file}@/data/${file}")
+  list(APPEND MIMOSA_MORE_EXCLUDES ${MIMOSA_DATA_DIR}/${file})
+endforeach()
 target_link_options(mimosa-web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js -lhtml5
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/persist.js"
-  "SHELL:--preload-file ${MIMOSA_DATA_DIR}@/data"
-  "SHELL:--exclude-file ${MIMOSA_DATA_DIR}/texture/test"
-  "SHELL:--exclude-file ${MIMOSA_DATA_DIR}/preview.png"
-  "SHELL:--exclude-file ${MIMOSA_DATA_DIR}/assets.list")
+  ${MIMOSA_TITLE_PRELOADS})
 set_property(TARGET mimosa-web APPEND PROPERTY LINK_DEPENDS ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT}
   ${CMAKE_SOURCE_DIR}/platform/web/persist.js)
+
+# The rest of the data, with the loader the page adds (emscripten's file packager).
+set(MIMOSA_MORE_DATA ${MIMOSA_SITE_DIR}/mimosa-rush-more.data)
+set(MIMOSA_MORE_LOADER ${MIMOSA_SITE_DIR}/mimosa-rush-more.js)
+add_custom_command(
+  OUTPUT ${MIMOSA_MORE_DATA} ${MIMOSA_MORE_LOADER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_SITE_DIR}
+  COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${MIMOSA_MORE_DATA} --preload ${MIMOSA_DATA_DIR}@/data
+          --exclude ${MIMOSA_MORE_EXCLUDES} --js-output=${MIMOSA_MORE_LOADER}
+  DEPENDS ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT}
+  COMMENT "Packing the data the title does not use into mimosa-rush-more.data"
+  VERBATIM)
+add_custom_target(more-data ALL DEPENDS ${MIMOSA_MORE_DATA} ${MIMOSA_MORE_LOADER})
+add_dependencies(more-data assets fonts)
 
 # The page and what it loads.
 set(MIMOSA_SITE_FILES index.html)
@@ -66,29 +81,26 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/mimosa-rush-web
   COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_SITE_DIR}/mimosa-rush.js
-          ${MIMOSA_SITE_DIR}/mimosa-rush.wasm ${MIMOSA_SITE_DIR}/mimosa-rush.data ${MIMOSA_STAGED_LICENSE}
+          ${MIMOSA_SITE_DIR}/mimosa-rush.wasm ${MIMOSA_SITE_DIR}/mimosa-rush.data ${MIMOSA_MORE_LOADER}
+          ${MIMOSA_MORE_DATA} ${MIMOSA_STAGED_LICENSE}
           ${CMAKE_BINARY_DIR}/package/mimosa-rush-web
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
           ${CMAKE_COMMAND} -E tar cf ${MIMOSA_WEB_ZIP} --format=zip mimosa-rush-web
-  DEPENDS mimosa-web ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_STAGED_LICENSE}
+  DEPENDS mimosa-web ${MIMOSA_SITE_DIR}/index.html ${MIMOSA_MORE_DATA} ${MIMOSA_MORE_LOADER} ${MIMOSA_STAGED_LICENSE}
   COMMENT "Packing mimosa-rush-web.zip"
   VERBATIM)
 add_custom_target(package-web ALL DEPENDS ${MIMOSA_WEB_ZIP})
 
 # --- tests: the site in headless Chromium (tests/web/), against the Linux runner -----------------
 enable_testing()
-set(MIMOSA_HOST_CAPTURE ${MIMOSA_HOST_TOOLS}/mimosa-capture)
-if(NOT EXISTS ${MIMOSA_HOST_CAPTURE})
-  message(FATAL_ERROR "${MIMOSA_HOST_CAPTURE} is missing: build the default preset first (its runner's "
-                      "dumps and shots are what the browser's are compared with)")
-endif()
 set(MIMOSA_WEB_TESTS
   "DumpsOfTheKeyScriptsEqualLinux dumps"
   "ShotsOfTheKeyScriptsBesideLinux shots"
   "RealKeysPlayAWholeGameAndTheBestSurvivesAReload play"
   "StubbedPadMovesTheMenu gamepad"
   "TapHearsTheMusicAndAnEffectAfterTheStartGesture audio"
-  "WithoutWebGLThePageSaysWhatItNeeds nowebgl")
+  "WithoutWebGLThePageSaysWhatItNeeds nowebgl"
+  "TheTitleWaitsForTheRestOfItsDataThenPlaysOn rest")
 foreach(entry IN LISTS MIMOSA_WEB_TESTS)
   separate_arguments(entry)
   list(GET entry 0 name)

@@ -35,26 +35,7 @@ endforeach()
 
 # The glyph face's fallback, shipped with the game and added privately at run time when the
 # system's choice for "Meiryo" is not a Japanese face.
-set(MIMOSA_FONT_FILE /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf CACHE FILEPATH
-    "IPAexGothic, shipped as the Japanese fallback face")
-set(MIMOSA_FONT_LICENSE /usr/share/doc/fonts-ipaexfont-gothic/copyright CACHE FILEPATH
-    "The licence text that ships with the font")
-foreach(f ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE})
-  if(NOT EXISTS ${f})
-    message(FATAL_ERROR "${f} is missing: install fonts-ipaexfont-gothic")
-  endif()
-endforeach()
-set(MIMOSA_STAGED_FONT ${MIMOSA_DATA_DIR}/fonts/ipaexg.ttf)
-set(MIMOSA_STAGED_LICENSE ${MIMOSA_DATA_DIR}/fonts/IPA_Font_License.txt)
-add_custom_command(
-  OUTPUT ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIMOSA_DATA_DIR}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_FILE} ${MIMOSA_STAGED_FONT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${MIMOSA_FONT_LICENSE} ${MIMOSA_STAGED_LICENSE}
-  DEPENDS ${MIMOSA_FONT_FILE} ${MIMOSA_FONT_LICENSE}
-  COMMENT "Staging the fallback font and its licence"
-  VERBATIM)
-add_custom_target(fonts ALL DEPENDS ${MIMOSA_STAGED_FONT} ${MIMOSA_STAGED_LICENSE})
+include(${CMAKE_SOURCE_DIR}/cmake/ShippedFont.cmake)
 
 # GoogleTest from Debian's source package (libgtest-dev ships /usr/src/googletest), built
 # with the cross-compiler.
@@ -107,7 +88,7 @@ foreach(shard RANGE ${last_shard})
 endforeach()
 
 add_test(NAME Windows.EqualDumpsOnBothSystems
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/equal_dumps.sh ${MIMOSA_HOST_TOOLS}/mimosa-capture
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/equal_dumps.sh ${MIMOSA_HOST_CAPTURE}
                  $<TARGET_FILE:mimosa-capture> ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/equal-dumps)
 set_tests_properties(Windows.EqualDumpsOnBothSystems PROPERTIES TIMEOUT 300)
 
@@ -115,7 +96,7 @@ set_tests_properties(Windows.EqualDumpsOnBothSystems PROPERTIES TIMEOUT 300)
 # final dump (the other way round, the identity test's recorded play under Wine).
 add_test(NAME Windows.ReplayRecordedUnderWinePlaysOnLinux
          COMMAND ${MIMOSA_XVFB} bash ${CMAKE_SOURCE_DIR}/tests/windows/replay_recorded.sh $<TARGET_FILE:mimosa-rush>
-                 ${MIMOSA_HOST_TOOLS}/mimosa-capture ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/replay-recorded)
+                 ${MIMOSA_HOST_CAPTURE} ${MIMOSA_DATA_DIR} ${CMAKE_BINARY_DIR}/test-output/replay-recorded)
 set_tests_properties(Windows.ReplayRecordedUnderWinePlaysOnLinux PROPERTIES TIMEOUT 300)
 
 add_test(NAME Windows.WindowSmoke

@@ -65,7 +65,7 @@ OutputInfo outputInfo();
 
 // Receives every block the output mixes (interleaved signed 16-bit samples, count values),
 // on the audio thread, while the output is open. An empty function removes the tap. For
-// tests and tools that check what was heard.
+// tests and tools that check what was heard (the browser build has none: see platform/web/Audio.cpp).
 using OutputTap = std::function<void(const int16_t* samples, size_t count)>;
 void setOutputTap(OutputTap tap);
 

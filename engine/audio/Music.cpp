@@ -48,7 +48,13 @@ void Music::play(const std::string& name) {
 }
 
 void Music::load(uint64_t ticket, const std::string& name) {
-    std::unique_ptr<platform::audio::SoundBuffer> made = loadSound(SoundVariant::Music, name);
+    // A game that ends while its track loads (a player who quits on the title's first frame)
+    // does not wait for the samples of a track nobody will hear to be converted.
+    std::unique_ptr<platform::audio::SoundBuffer> made = loadSound(SoundVariant::Music, name, [this] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !closing;
+    });
+    if (!made) return;
     if (beforePublish) beforePublish(name);
     {
         // Playing under the lock, so that a newer play cannot free the buffer first: it never

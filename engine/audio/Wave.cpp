@@ -118,8 +118,8 @@ bool readWave(const uint8_t* bytes, size_t size, platform::audio::WaveFormat* fo
     return readWaveFrom(reader, format, samples, error);
 }
 
-std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant,
-                                                        const std::string& name) {
+std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant, const std::string& name,
+                                                        const std::function<bool()>& stillWanted) {
     const bool music = variant == SoundVariant::Music;
     const std::string path = std::string(music ? "sound/bgm/" : "sound/effect/") + name;
 
@@ -131,12 +131,14 @@ std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant,
         reportFatal(music ? fatal::kMusicUnreadable : fatal::kEffectUnreadable,
                     "cannot read \"" + path + "\": " + why + "\n" + dataFileAdvice(path));
     }
+    if (stillWanted && !stillWanted()) return nullptr;
     auto buffer = platform::audio::SoundBuffer::create(
         format, static_cast<uint32_t>(samples.size()), &why);
     if (!buffer) {
         std::fprintf(stderr, "sound: no sound buffer for \"%s\": %s\n", path.c_str(), why.c_str());
         reportFatal(music ? fatal::kMusicNoBuffer : fatal::kEffectNoBuffer, "no sound buffer for \"" + path + "\": " + why);
     }
+    if (stillWanted && !stillWanted()) return nullptr;
     if (!buffer->fill(samples.data(), static_cast<uint32_t>(samples.size()), &why)) {
         std::fprintf(stderr, "sound: cannot fill the buffer of \"%s\": %s\n", path.c_str(),
                      why.c_str());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,11 @@ enum class SoundVariant {
     SoundEffect,  // "sound/effect/", SoundEffect:34 / :54; a failed fill is SoundEffect:65
 };
 
-// Reads folder + name and returns a buffer holding the whole sample; never returns null.
+// Reads folder + name and returns a buffer holding the whole sample; never returns null,
+// except when stillWanted is given and says no once the file has been read or the buffer made:
+// the rest (most of the time of a long track: converting its samples) is then left undone.
 // Nothing is started: the owner decides when its buffer plays.
-std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant,
-                                                        const std::string& name);
+std::unique_ptr<platform::audio::SoundBuffer> loadSound(SoundVariant variant, const std::string& name,
+                                                        const std::function<bool()>& stillWanted = {});
 
 }  // namespace brindle

@@ -2,7 +2,6 @@
 // through the label's matrix. Also the default glyph source over the platform font.
 #include "engine/render/FontCharacterInfo.h"
 
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -144,6 +143,16 @@ private:
 PlatformFontSource* platformFont = nullptr;
 GlyphSource* installedSource = nullptr;
 
+// White texels with the coverage as alpha, for one row. Sixteen at a time, so that the compiler
+// makes vector code of it.
+void whiteTexels(const uint8_t* __restrict levels, uint32_t* __restrict out, size_t count) {
+    auto texel = [](uint8_t level) { return (coverageAlpha(level) << 24) | 0x00FFFFFFu; };
+    size_t x = 0;
+    for (; x + 16 <= count; x += 16)
+        for (size_t k = 0; k < 16; ++k) out[x + k] = texel(levels[x + k]);
+    for (; x < count; ++x) out[x] = texel(levels[x]);
+}
+
 // The unit quad as a triangle strip: top edge y = 0, bottom edge y = -1, texture row 0 on top.
 // z is 1 here and flattened by the label's matrix.
 void writeUnitQuad(platform::gfx::Vertex* v) {
@@ -230,19 +239,10 @@ void FontCharacterInfo::load(char16_t wanted) {
                                glyph->bitmap.size() >= static_cast<size_t>(glyph->pitch) * height;
         platform::gfx::Texels texels;
         if (hasBitmap) {
-            // White texels with the coverage as alpha, one table look-up per texel.
-            static const auto kTexelOfLevel = [] {
-                std::array<uint32_t, 256> table{};
-                for (int level = 0; level < 256; ++level)
-                    table[level] = (coverageAlpha(static_cast<uint8_t>(level)) << 24) | 0x00FFFFFFu;
-                return table;
-            }();
             texels.resize(static_cast<size_t>(width) * height);
-            uint32_t* out = texels.data();
-            for (int y = 0; y < height; ++y) {
-                const uint8_t* row = &glyph->bitmap[static_cast<size_t>(y) * glyph->pitch];
-                for (int x = 0; x < width; ++x) *out++ = kTexelOfLevel[row[x]];
-            }
+            for (int y = 0; y < height; ++y)
+                whiteTexels(&glyph->bitmap[static_cast<size_t>(y) * glyph->pitch],
+                            texels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width));
         } else {
             texels.assign(static_cast<size_t>(width) * height, 0x00FFFFFFu);
         }

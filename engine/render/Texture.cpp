@@ -82,6 +82,10 @@ const Texture* TextureRegistry::defaultSheet() const {
 void TextureRegistry::purgeUnused() {
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->second->referenceCount == 2) {
+            // Nothing but the registries holds it, and the sweep deletes it at the tick's end:
+            // its picture (megabytes in the renderer) goes now, so that the scene entering in
+            // this tick loads its own pictures without it beside them.
+            it->second->deviceTexture.reset();
             it->second->release();
             it = entries.erase(it);
         } else {

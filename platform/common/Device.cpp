@@ -52,12 +52,11 @@ void Device::present() {
     flush();
     if (rasterizing_) {
         presentFrame();
-        return;
-    }
-    if (capture_) {
+    } else if (capture_) {
         frame_.clear();
         frameWidth_ = frameHeight_ = 0;
     }
+    memory::handBackKept();  // a frame's burst of large blocks is over
 }
 
 void Texture::storeTexels(const uint32_t* texels, int pitch) {

@@ -26,6 +26,31 @@ namespace {
 
 int32_t roundToInt(double v) { return static_cast<int32_t>(std::lround(v)); }
 
+// One row of FreeType's coverage (0 to grays) as the 17 levels of the Windows gray-level
+// format: (v * 16 + grays / 2) / grays, and any ink at least level 1, so that faint edges stay
+// inside the black box.
+void toLevels(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width, int grays) {
+    size_t x = 0;
+    if (grays == 255) {
+        // FreeType's anti-aliased bitmaps. t / 255 is (t + (t >> 8) + 1) >> 8 for every t
+        // below 65535 (here at most 4207): no division, everything fits 16 bits, and sixteen
+        // texels at a time become vector code. Only 1 to 7 round to level 0.
+        auto level255 = [](uint8_t v) {
+            const uint16_t t = static_cast<uint16_t>(v * 16 + 127);
+            const uint16_t l = static_cast<uint16_t>((t + (t >> 8) + 1) >> 8);
+            return static_cast<uint8_t>(l == 0 && v != 0 ? 1 : l);
+        };
+        for (; x + 16 <= width; x += 16)
+            for (size_t k = 0; k < 16; ++k) dst[x + k] = level255(src[x + k]);
+        for (; x < width; ++x) dst[x] = level255(src[x]);
+        return;
+    }
+    for (; x < width; ++x) {
+        const unsigned v = src[x];
+        dst[x] = static_cast<uint8_t>(v == 0 ? 0u : std::max(1u, (v * 16 + grays / 2) / grays));
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Font> Font::openFirst(const Request& request, const std::vector<Candidate>& found, std::string* why,
@@ -148,23 +173,16 @@ Glyph Font::glyph(uint32_t character) const {
                 break;
             }
     }
-    // The 17 levels of every byte value, worked out once per glyph instead of per pixel.
-    // Any ink keeps at least level 1, so faint edges stay inside the black box.
-    const int grays = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
-    uint8_t levels[256];
-    levels[0] = 0;
-    for (int v = 1; v < 256; ++v) levels[v] = static_cast<uint8_t>(std::max(1, (v * 16 + grays / 2) / grays));
     g.metrics.gmBlackBoxX = right - left;
     g.metrics.gmBlackBoxY = bottom - top;
     g.metrics.gmptGlyphOrigin = Point{slot->bitmap_left + static_cast<int32_t>(left),
                                       slot->bitmap_top - static_cast<int32_t>(top)};
     g.pitch = static_cast<int>((g.metrics.gmBlackBoxX + 3) & ~3u);
     g.bitmap.assign(static_cast<size_t>(g.pitch) * g.metrics.gmBlackBoxY, 0);
-    for (unsigned y = 0; y < g.metrics.gmBlackBoxY; ++y) {
-        const uint8_t* src = row(top + y) + left;
-        uint8_t* dst = &g.bitmap[static_cast<size_t>(y) * g.pitch];
-        for (unsigned x = 0; x < g.metrics.gmBlackBoxX; ++x) dst[x] = levels[src[x]];
-    }
+    const int grays = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+    const unsigned width = g.metrics.gmBlackBoxX;
+    for (unsigned y = 0; y < g.metrics.gmBlackBoxY; ++y)
+        toLevels(row(top + y) + left, &g.bitmap[static_cast<size_t>(y) * g.pitch], width, grays);
     return g;
 }
 

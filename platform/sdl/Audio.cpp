@@ -16,18 +16,23 @@
 #include <set>
 #include <vector>
 
+#include "platform/Memory.h"
 #include "platform/common/Audio.h"
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/Threads.h"
 
 namespace platform::audio {
 
+// Samples in large blocks: a track is megabytes, and a block's pages cost nothing until they
+// are written (its silence is the fresh block's zeros).
+using Samples = std::vector<uint8_t, memory::LargeAllocator<uint8_t>>;
+
 struct SoundBuffer::State {
     SDL_AudioCVT cvt{};
     bool widen24 = false;      // 24-bit samples, widened to 32 bits before cvt runs
     uint32_t sampleBytes = 0;  // whole frames of the source format
     uint32_t declaredBytes = 0;
-    std::vector<uint8_t> samples;  // output format; the chunk points into it
+    Samples samples;  // output format; the chunk points into it
     Mix_Chunk chunk{};
     int channel = -1;         // valid only while generation matches the output's
     uint64_t generation = 0;
@@ -62,7 +67,7 @@ struct Output {
     // a call that reports the output), then opens the device without the lock while opening
     // is set. The calls that report the output's state wait for it on settled; buffers played
     // meanwhile are marked pending and start once it is open, so that no call waits for it
-    // by playing. Cancelled when the output is closed before it began.
+    // by playing. Cancelled when the output is closed before the device's open began.
     SDL_Thread* opener = nullptr;  // started by openOutputDeferred, joined by closeOutput
     bool opening = false;
     bool go = false, cancelled = false;
@@ -264,7 +269,15 @@ int SDLCALL runDeferredOpen(void*) {
     if (!cancelled) {
         std::string loadError;
         mix = mixer::functions(&loadError);
-        opened = openDevice(mix, std::move(loadError));
+        // A close that came while the mixer loaded (a player who quits on the first frame)
+        // calls the device off too: opening it only to close it would cost its start and
+        // SDL's drain at close, and without a device the failed driver's quit and the dummy
+        // driver's open, a tenth of a second, on the way out.
+        {
+            std::lock_guard<std::mutex> lock(o.mutex);
+            cancelled = o.cancelled;
+        }
+        if (!cancelled) opened = openDevice(mix, std::move(loadError));
     }
     std::lock_guard<std::mutex> lock(o.mutex);
     if (!cancelled) settleOpened(mix, std::move(opened));
@@ -314,9 +327,11 @@ void startDeferredOpen() {
 void closeOutput() {
     SDL_Thread* opener = nullptr;
     {
-        // A deferred open that has not begun is called off rather than run to be closed.
+        // A deferred open that has not begun is called off rather than run to be closed; one
+        // under way does not open the device once its mixer has loaded.
         std::lock_guard<std::mutex> lock(output().mutex);
         giveGo(true);
+        if (output().opening) output().cancelled = true;
         opener = output().opener;
         output().opener = nullptr;
     }
@@ -387,7 +402,7 @@ std::unique_ptr<SoundBuffer> SoundBuffer::make(const WaveFormat& format, const d
     state->declaredBytes = sampleBytes;
     const double converted = static_cast<double>(cvtBytes) * state->cvt.len_ratio;
     const size_t frames = static_cast<size_t>(converted) / kFrameBytes;
-    state->samples.assign(frames * kFrameBytes, 0);  // signed 16-bit silence
+    state->samples.resize(frames * kFrameBytes);  // signed 16-bit silence: zeros, not written
     state->chunk.allocated = 0;
     state->chunk.abuf = state->samples.data();
     state->chunk.alen = static_cast<Uint32>(state->samples.size());
@@ -415,7 +430,9 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
     State& s = *state_;
     if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
     const size_t cvtBytes = s.widen24 ? size_t{s.sampleBytes} / 3 * 4 : s.sampleBytes;
-    std::vector<uint8_t> work(cvtBytes * s.cvt.len_mult);
+    // SDL sizes the work for its widest step: it converts through 32-bit floats, so a mono
+    // 16-bit track takes four times its bytes, every one of them written.
+    Samples work(cvtBytes * s.cvt.len_mult);
     std::memcpy(work.data(), samples, s.sampleBytes);
     if (s.widen24) widen24(work.data(), s.sampleBytes / 3);
     SDL_AudioCVT cvt = s.cvt;
@@ -427,6 +444,9 @@ bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* e
     }
     const size_t length = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
     work.resize(length - length % kFrameBytes);
+    // The rest of the work goes: kept, a 2.3 MB track that ends as 4.6 MB of samples would
+    // hold 9.2 MB for as long as it plays.
+    memory::releaseTail(work.data(), work.capacity(), work.size());
 
     Output& o = output();
     std::lock_guard<std::mutex> lock(o.mutex);

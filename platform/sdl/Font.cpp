@@ -35,11 +35,18 @@ using Candidate = Font::Candidate;
 // dozen XML files, on every start). Its answer to the game's one request is kept in the
 // user's cache folder together with what it was worked out from: the environment fontconfig
 // reads, and the time stamp and size of every configuration file and folder, every font
-// folder and every file on the list. While none of those changed, the list is read back and
+// folder and the chosen face's file. While none of those changed, the face is read back and
 // fontconfig is not loaded at all; anything that does not match sends the request to
 // fontconfig again, which remembers its new answer.
+//
+// Only fontconfig's first face is kept. A remembered face that does not open asks fontconfig
+// again rather than trying the next (see Font::open), so the rest of the list would never be
+// used, and checking every file of it was most of the cost of a start with a remembered
+// choice (some hundred and thirty font files on a desktop system, each stat-ed twice). The
+// font folders' stamps still notice a face added, removed or renamed, which is what changes
+// fontconfig's own answer: its caches are kept per folder by the folder's time stamp.
 
-constexpr char kChoiceHeader[] = "font choice 1";
+constexpr char kChoiceHeader[] = "font choice 2";
 
 // font-choice in the caller's cache folder (Request::cacheFolder); empty when it names none
 // or the user's cache folder is not known.
@@ -207,8 +214,9 @@ void rememberChoice(const std::string& path, const std::string& key, FcConfig* c
         stamp(std::string(home) + "/.fonts.conf");
         stamp(std::string(home) + "/.fonts.conf.d");
     }
-    for (const Candidate& c : found) stamp(c.file);
-    for (const Candidate& c : found) {
+    if (!found.empty()) {
+        const Candidate& c = found.front();
+        stamp(c.file);
         usable &= (c.family + c.file).find_first_of("\t\n") == std::string::npos;
         text += "choice " + std::to_string(c.index) + " " + (c.coversLanguage ? "1" : "0") + " " + c.family +
                 "\t" + c.file + "\n";

@@ -1,14 +1,18 @@
 // Large blocks on Linux: each block of a quarter megabyte or more is a mapping of its own,
 // aligned to 2 MiB and, from 2 MiB on, in whole 2 MiB steps, so that the kernel can back it
 // with transparent huge pages (one fault clears 2 MiB instead of 512 faults clearing 4 KiB
-// each). A few freed blocks are kept and handed out again already faulted in, and a block
-// can be faulted in ahead of its use (prepareLarge). Under the sanitizers everything stays
-// with the C library, so that their checks still see every block.
+// each). A block can be faulted in ahead of its use (prepareLarge); it is kept, faulted in, for
+// the allocation it was made for until the frame ends (handBackKept). A freed block goes back
+// to the system at once: kept for handing out again, the freed textures of a scene stayed
+// resident through the whole next scene (some 20 MB of a 95 MB peak), and handing out fresh
+// huge pages cost no measurable time against clearing kept ones. Under the sanitizers
+// everything stays with the C library, so that their checks still see every block.
 #include "platform/Memory.h"
 
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -47,7 +51,7 @@ constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
 struct Blocks {
     std::mutex mutex;
     std::vector<char*> live;  // every block handed out, by its start
-    std::vector<char*> kept;  // freed blocks, still mapped and faulted in
+    std::vector<char*> kept;  // prepared blocks, mapped and faulted in, not handed out yet
     std::size_t keptBytes = 0;
 };
 
@@ -85,7 +89,7 @@ std::size_t spanFor(std::size_t bytes) {
     return (need + kFine - 1) / kFine * kFine;
 }
 
-// Keeps a block that nobody holds, for take() to hand out again; false when the cache is full.
+// Keeps a prepared block for take() to hand out; false when the cache is full.
 bool keep(Blocks& b, char* start, std::size_t span) {
     if (b.kept.size() >= kKeptBlocks || b.keptBytes + span > kKeptBytes) return false;
     b.kept.push_back(start);
@@ -93,8 +97,9 @@ bool keep(Blocks& b, char* start, std::size_t span) {
     return true;
 }
 
-// Null when the system has no memory left.
-void* take(std::size_t bytes, bool zeroed) {
+// Zeroed (fresh mappings and prepared blocks are never written); null when the system has no
+// memory left.
+void* take(std::size_t bytes) {
     const std::size_t span = spanFor(bytes);
     if (span == 0) return nullptr;
     Blocks& b = blocks();
@@ -114,11 +119,8 @@ void* take(std::size_t bytes, bool zeroed) {
             b.live.push_back(start);
         }
     }
-    if (start) {
-        if (zeroed) std::memset(start + kHeader, 0, bytes);
-        return start + kHeader;
-    }
-    start = mapSpan(span);  // fresh mappings read as zeros
+    if (start) return start + kHeader;
+    start = mapSpan(span);
     if (!start) return nullptr;
     std::memcpy(start, &span, sizeof span);
     std::lock_guard<std::mutex> lock(b.mutex);
@@ -142,7 +144,6 @@ void giveBack(void* p) {
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         b.live.erase(std::find(b.live.begin(), b.live.end(), start));
-        if (keep(b, start, span)) return;
     }
     munmap(start, span);
 }
@@ -163,11 +164,23 @@ void prepare(std::size_t bytes) {
     munmap(start, span);
 }
 
-void* SDLCALL libraryMalloc(std::size_t n) { return n >= kLarge ? take(n, false) : std::malloc(n); }
+void handBack() {
+    std::vector<char*> kept;
+    Blocks& b = blocks();
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (b.kept.empty()) return;
+        kept.swap(b.kept);
+        b.keptBytes = 0;
+    }
+    for (char* start : kept) munmap(start, spanOf(start));
+}
+
+void* SDLCALL libraryMalloc(std::size_t n) { return n >= kLarge ? take(n) : std::malloc(n); }
 
 void* SDLCALL libraryCalloc(std::size_t count, std::size_t size) {
     if (size != 0 && count > static_cast<std::size_t>(-1) / size) return nullptr;
-    return count * size >= kLarge ? take(count * size, true) : std::calloc(count, size);
+    return count * size >= kLarge ? take(count * size) : std::calloc(count, size);
 }
 
 void* SDLCALL libraryRealloc(void* p, std::size_t n) {
@@ -182,7 +195,7 @@ void* SDLCALL libraryRealloc(void* p, std::size_t n) {
         return moved;
     }
     if (n < kLarge) return std::realloc(p, n);
-    void* moved = take(n, false);
+    void* moved = take(n);
     if (!moved) return nullptr;
     std::memcpy(moved, p, std::min(n, malloc_usable_size(p)));
     std::free(p);
@@ -201,7 +214,7 @@ void SDLCALL libraryFree(void* p) {
 
 void* allocateLarge(std::size_t bytes) {
 #if MIMOSA_LARGE_BLOCKS_MAPPED
-    void* p = bytes >= kLarge ? take(bytes, true) : std::calloc(std::max<std::size_t>(bytes, 1), 1);
+    void* p = bytes >= kLarge ? take(bytes) : std::calloc(std::max<std::size_t>(bytes, 1), 1);
 #else
     void* p = std::calloc(std::max<std::size_t>(bytes, 1), 1);
 #endif
@@ -222,11 +235,31 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
     std::free(block);
 }
 
+void releaseTail(void* block, std::size_t bytes, std::size_t keptBytes) noexcept {
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    if (!block || bytes < kLarge || keptBytes >= bytes) return;
+    // The mapping runs to the block's span, past bytes; what follows the kept bytes' last page goes.
+    char* start = static_cast<char*>(block) - kHeader;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + keptBytes + page - 1) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(start) + spanOf(start);
+    if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+#else
+    (void)block, (void)bytes, (void)keptBytes;
+#endif
+}
+
 void prepareLarge(std::size_t bytes) noexcept {
 #if MIMOSA_LARGE_BLOCKS_MAPPED
     prepare(bytes);
 #else
     (void)bytes;
+#endif
+}
+
+void handBackKept() noexcept {
+#if MIMOSA_LARGE_BLOCKS_MAPPED
+    handBack();
 #endif
 }
 

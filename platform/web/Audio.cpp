@@ -31,9 +31,9 @@ struct SoundBuffer::State {
     size_t frames = 0;         // at the output's rate
     bool looping = false;      // as last played
     bool wantsLoop = false;    // a looping play not stopped since, for a context made later
-    // The converted sample while the output is closed; handed to the page once it opens.
-    std::vector<float> planes;
-    int planeFrames = 0;
+    // The samples as filled, while the page has no context yet: converted and handed to it
+    // once it has one (the start gesture), not before the first frame.
+    std::vector<uint8_t> waiting;
 };
 
 }  // namespace platform::audio
@@ -69,7 +69,7 @@ EM_JS(int, mimosa_audio_open, (), {
         taps[kind].fftSize = 2048;
         buses[kind].connect(taps[kind]);
     }
-    const a = { context, gain, taps, buses, buffers: new Map(), started: { music: 0, effects: 0 }, processor: null };
+    const a = { context, gain, taps, buses, buffers: new Map(), started: { music: 0, effects: 0 } };
     // The loudest sample each tap sees now, 0 to 1.
     a.level = (kind) => {
         const data = new Float32Array(a.taps[kind].fftSize);
@@ -79,19 +79,23 @@ EM_JS(int, mimosa_audio_open, (), {
         return peak;
     };
     // The loudest sample each bus has given since trackPeaks() (for tests: a short effect is
-    // over before a look at the analyser may come). Processors run only once asked for.
+    // over before a look at the analyser may come). An AudioWorklet sees every block on the
+    // audio thread and posts what it saw, so a busy page loses none. Made only once asked for.
     a.peaks = { music: 0, effects: 0 };
-    a.trackPeaks = () => {
-        if (a.peakProcessors) return;
-        a.peakProcessors = ["music", "effects"].map((kind) => {
-            const p = context.createScriptProcessor(1024, 2, 2);
-            p.onaudioprocess = (e) => {
-                for (let c = 0; c < e.inputBuffer.numberOfChannels; ++c)
-                    for (const v of e.inputBuffer.getChannelData(c)) a.peaks[kind] = Math.max(a.peaks[kind], Math.abs(v));
-            };
-            buses[kind].connect(p);
-            p.connect(context.destination);  // silent: a processor runs only while connected
-            return p;
+    a.trackPeaks = async () => {
+        if (a.peakNodes) return;
+        const source = "registerProcessor('mimosa-peak', class extends AudioWorkletProcessor {" +
+            " process(inputs) { let peak = 0;" +
+            " for (const channel of inputs[0] || []) for (const v of channel) peak = Math.max(peak, Math.abs(v));" +
+            " if (peak > 0) this.port.postMessage(peak); return true; } });";
+        const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+        try { await context.audioWorklet.addModule(url); } finally { URL.revokeObjectURL(url); }
+        a.peakNodes = ["music", "effects"].map((kind) => {
+            const node = new AudioWorkletNode(context, "mimosa-peak");
+            node.port.onmessage = (e) => { a.peaks[kind] = Math.max(a.peaks[kind], e.data); };
+            buses[kind].connect(node);
+            node.connect(context.destination);  // silent: its outputs stay zero
+            return node;
         });
     };
     Module.mimosaAudio = a;
@@ -102,7 +106,6 @@ EM_JS(void, mimosa_audio_close, (), {
     const a = Module.mimosaAudio;
     if (!a) return;
     for (const b of a.buffers.values()) if (b.source) { try { b.source.stop(); } catch (e) {} b.source = null; }
-    if (a.processor) { a.processor.disconnect(); a.processor = null; }
     a.context.close().catch(() => {});
     delete Module.mimosaAudio;
 });
@@ -171,29 +174,6 @@ EM_JS(int, mimosa_audio_play, (int id, int looping), {
     return 1;
 });
 
-// Hands every block the context mixes to the output tap, as signed 16-bit stereo.
-EM_JS(void, mimosa_audio_tap, (int on), {
-    const a = Module.mimosaAudio;
-    if (!a) return;
-    if (a.processor) { a.processor.disconnect(); a.gain.disconnect(a.processor); a.processor = null; }
-    if (!on) return;
-    const p = a.context.createScriptProcessor(1024, 2, 2);
-    p.onaudioprocess = (e) => {
-        const l = e.inputBuffer.getChannelData(0), r = e.inputBuffer.getChannelData(1);
-        const n = l.length * 2;
-        const ptr = _malloc(n * 2);
-        const out = HEAP16.subarray(ptr >> 1, (ptr >> 1) + n);
-        for (let i = 0; i < l.length; ++i) {
-            out[2 * i] = Math.max(-32768, Math.min(32767, Math.round(l[i] * 32767)));
-            out[2 * i + 1] = Math.max(-32768, Math.min(32767, Math.round(r[i] * 32767)));
-        }
-        _mimosa_web_audio_block(ptr, n);
-        _free(ptr);
-    };
-    a.gain.connect(p);
-    p.connect(a.context.destination);  // a processor runs only while connected; it outputs silence
-    a.processor = p;
-});
 // clang-format on
 
 namespace platform::audio {
@@ -205,7 +185,6 @@ struct Output {
     int rate = 44100;   // the context's own once made
     std::set<SoundBuffer::State*> buffers;
     int nextId = 1;
-    OutputTap tap;
     bool deferred = false;
 };
 
@@ -249,6 +228,18 @@ OutputState openOutput() {
 
 namespace {
 
+// The buffer's samples (whole frames of its source format) converted to one plane of floats a
+// channel, as an AudioBuffer holds them, and handed to the page's context.
+void handOver(const SoundBuffer::State& s, const uint8_t* p) {
+    const uint32_t bytesPerSample = s.bitsPerSample / 8u;
+    const size_t frames = s.sampleBytes / (bytesPerSample * s.channels);
+    std::vector<float> planes(frames * s.channels);
+    for (size_t f = 0; f < frames; ++f)
+        for (uint16_t c = 0; c < s.channels; ++c, p += bytesPerSample)
+            planes[c * frames + f] = sampleAt(p, s.tag, s.bitsPerSample);
+    mimosa_audio_fill(s.id, s.channels, static_cast<int>(frames), static_cast<int>(s.rate), planes.data());
+}
+
 // Once the page's context exists: every buffer's samples go over, and the looping sounds
 // that were asked to play start.
 void contextStarted(int rate) {
@@ -258,13 +249,12 @@ void contextStarted(int rate) {
     o.rate = rate;
     for (SoundBuffer::State* s : o.buffers) {
         mimosa_audio_define(s->id);
-        if (!s->planes.empty()) {
-            mimosa_audio_fill(s->id, s->channels, s->planeFrames, static_cast<int>(s->rate), s->planes.data());
-            std::vector<float>().swap(s->planes);
+        if (!s->waiting.empty()) {
+            handOver(*s, s->waiting.data());
+            std::vector<uint8_t>().swap(s->waiting);
         }
         if (s->wantsLoop) mimosa_audio_play(s->id, 1);
     }
-    if (o.tap) mimosa_audio_tap(1);
 }
 
 }  // namespace
@@ -290,11 +280,8 @@ OutputInfo outputInfo() {
     return info;
 }
 
-void setOutputTap(OutputTap newTap) {
-    Output& o = output();
-    o.tap = std::move(newTap);
-    if (o.live) mimosa_audio_tap(o.tap ? 1 : 0);
-}
+// No setOutputTap in the page: nothing in the browser build listens to the mix from C++ (its
+// tests listen on the page's own taps above), so a caller fails to link rather than hear nothing.
 
 BufferCounts bufferCounts() {
     const Output& o = output();
@@ -340,20 +327,11 @@ SoundBuffer::~SoundBuffer() {
 bool SoundBuffer::fill(const void* samples, uint32_t sampleBytes, std::string* error) {
     State& s = *state_;
     if (!detail::checkFillSize(sampleBytes, s.declaredBytes, error)) return false;
-    const uint32_t bytesPerSample = s.bitsPerSample / 8u;
-    const size_t frames = s.sampleBytes / (bytesPerSample * s.channels);
-    // One plane a channel, as an AudioBuffer holds them.
-    std::vector<float> planes(frames * s.channels);
-    const uint8_t* p = static_cast<const uint8_t*>(samples);
-    for (size_t f = 0; f < frames; ++f)
-        for (uint16_t c = 0; c < s.channels; ++c, p += bytesPerSample)
-            planes[c * frames + f] = sampleAt(p, s.tag, s.bitsPerSample);
-    if (output().live) {
-        mimosa_audio_fill(s.id, s.channels, static_cast<int>(frames), static_cast<int>(s.rate), planes.data());
-    } else {
-        s.planes = std::move(planes);
-        s.planeFrames = static_cast<int>(frames);
-    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(samples);
+    if (output().live)
+        handOver(s, bytes);
+    else
+        s.waiting.assign(bytes, bytes + s.sampleBytes);
     return true;
 }
 
@@ -383,12 +361,6 @@ size_t SoundBuffer::frames() const { return state_->frames; }
 
 }  // namespace platform::audio
 
-// Called by the page for every block the context mixes while a tap is set.
 extern "C" EMSCRIPTEN_KEEPALIVE int mimosa_audio_open_context() { return mimosa_audio_open(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mimosa_web_audio_started(int rate) { platform::audio::contextStarted(rate); }
-
-extern "C" EMSCRIPTEN_KEEPALIVE void mimosa_web_audio_block(const int16_t* samples, size_t count) {
-    const platform::audio::OutputTap& tap = platform::audio::output().tap;
-    if (tap) tap(samples, count);
-}

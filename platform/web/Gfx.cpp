@@ -23,6 +23,10 @@ namespace platform::gfx {
 struct Texture::Impl {
     std::vector<GLuint> levels;
     std::vector<int> levelFilters;  // the filter last given to each level, -1 none yet
+    // The top-left part of the texels that may be other than zero (a picture in its larger
+    // storage); 0 means all of them. Only that part goes to the browser: WebGL makes a texture
+    // all zeros.
+    int usedWidth = 0, usedHeight = 0;
     ~Impl() {
         for (GLuint t : levels)
             if (t) glDeleteTextures(1, &t);
@@ -149,6 +153,7 @@ void Texture::update(const uint32_t* texels, int pitch) {
     opaqueWidth_ = opaqueHeight_ = 0;
     storeTexels(texels, pitch);
     impl_->dropLevels();
+    impl_->usedWidth = impl_->usedHeight = 0;
 }
 
 GLuint Texture::Impl::level(const Texture& texture, int index) {
@@ -169,7 +174,14 @@ GLuint Texture::Impl::level(const Texture& texture, int index) {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // ARGB words are b, g, r, a bytes in memory: uploaded as they are, read back as .bgra.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    if (index == 0 && usedWidth > 0 && (usedWidth < w || usedHeight < h)) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, usedWidth, usedHeight, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -193,9 +205,15 @@ std::unique_ptr<Device> Device::create(Window& window, const Options& options, s
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
-    // Kept after it is shown, so that a frame can be read back at any time (captures, tests).
+    // A capture reads the frame back inside the animation frame that drew it, which WebGL
+    // allows without keeping the buffer after it is shown.
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    // The device uses no extension; turning on every one the browser offers took longer than
+    // making the context itself (SwiftShader, 24 ms of start-up).
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    // The page makes this context with the same attributes while the game's files are still
+    // on their way (index.html); a canvas gives the context it already has.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
         if (error) *error = "the page's canvas gives no WebGL 2 context (error " + std::to_string(context) + ")";
@@ -404,13 +422,7 @@ void dropPrefetches() {}
 std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo* info, std::string* error) {
     web::Picture picture;
     std::string why;
-    if (!web::decodePicture(path, &picture, &why) ||
-        (powerOfTwoAtLeast(picture.width) > maxTextureSize_ || powerOfTwoAtLeast(picture.height) > maxTextureSize_)) {
-        if (why.empty())
-            why = "the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                  " pixels; its texture would be " + std::to_string(powerOfTwoAtLeast(picture.width)) + " x " +
-                  std::to_string(powerOfTwoAtLeast(picture.height)) + ", larger than the renderer's limit of " +
-                  std::to_string(maxTextureSize_) + " x " + std::to_string(maxTextureSize_);
+    if (!web::decodePicture(path, &picture, &why, true, maxTextureSize_)) {
         if (error) *error = why;
         if (info) *info = ImageInfo{};
         return createTexture(1, 1);
@@ -418,22 +430,14 @@ std::unique_ptr<Texture> Device::loadTexture(const std::string& path, ImageInfo*
     ImageInfo found;
     found.imageWidth = picture.width;
     found.imageHeight = picture.height;
-    found.storageWidth = powerOfTwoAtLeast(picture.width);
-    found.storageHeight = powerOfTwoAtLeast(picture.height);
+    found.storageWidth = picture.pitch;
+    found.storageHeight = picture.rows;
     found.warning = picture.warning;
-    Texels texels(static_cast<size_t>(found.storageWidth) * found.storageHeight);  // zeros
-    bool opaque = true;
-    for (int y = 0; y < picture.height; ++y) {
-        const uint32_t* src = &picture.argb[static_cast<size_t>(y) * picture.width];
-        uint32_t* dst = &texels[static_cast<size_t>(y) * found.storageWidth];
-        for (int x = 0; x < picture.width; ++x) {
-            dst[x] = src[x];
-            opaque &= (src[x] >> 24) == 0xFF;
-        }
-    }
     if (info) *info = found;
-    std::unique_ptr<Texture> t(new Texture(this, found.storageWidth, found.storageHeight, std::move(texels)));
-    if (opaque) {
+    std::unique_ptr<Texture> t(new Texture(this, found.storageWidth, found.storageHeight, std::move(picture.argb)));
+    t->impl_->usedWidth = found.imageWidth;
+    t->impl_->usedHeight = found.imageHeight;
+    if (picture.opaque) {
         t->opaqueWidth_ = found.imageWidth;
         t->opaqueHeight_ = found.imageHeight;
     }

@@ -77,7 +77,7 @@ bool load(const std::string& path, std::vector<uint32_t>* argb, int* width, int*
         if (error) *error = "cannot read " + path + ": " + reason;
         return false;
     }
-    *argb = std::move(picture.argb);
+    argb->assign(picture.argb.begin(), picture.argb.end());
     *width = picture.width;
     *height = picture.height;
     return true;

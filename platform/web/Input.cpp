@@ -111,17 +111,15 @@ void post(Device device, uint32_t offset, uint32_t data) {
     if (gState.started) gState.pending.push_back({device, offset, data});
 }
 
-const Key* keyForCode(const char* code) {
+// The table's key whose code or name (field) compares equal to text.
+const Key* findKey(const char* Key::*field, int (*compare)(const char*, const char*), const char* text) {
     for (const Key& k : kKeys)
-        if (std::strcmp(k.code, code) == 0) return &k;
+        if (compare(k.*field, text) == 0) return &k;
     return nullptr;
 }
 
-const Key* keyForName(const char* name) {
-    for (const Key& k : kKeys)
-        if (strcasecmp(k.name, name) == 0) return &k;
-    return nullptr;
-}
+const Key* keyForCode(const char* code) { return findKey(&Key::code, std::strcmp, code); }
+const Key* keyForName(const char* name) { return findKey(&Key::name, strcasecmp, name); }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const Key* key = keyForCode(e->code);
@@ -189,9 +187,15 @@ uint32_t povFor(bool up, bool right, bool down, bool left) {
     return kPovCentred;
 }
 
+// clang-format off
+// The page holds the pad back, as it holds back keys, until the rest of the game's data is in
+// (index.html): before that a button could take the game where its files are not yet.
+EM_JS(int, mimosa_pad_held, (), { return Module.mimosaHoldPad ? 1 : 0; });
+// clang-format on
+
 // The pad's state now, against what was last filed; each change becomes an event.
 void pollPad() {
-    if (gState.virtualPad) return;
+    if (gState.virtualPad || mimosa_pad_held()) return;
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
     const int slots = emscripten_get_num_gamepads();  // slots, some of them empty
     EmscriptenGamepadEvent pad;

@@ -17,7 +17,11 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
     std::free(block);
 }
 
+void releaseTail(void* block, std::size_t bytes, std::size_t keptBytes) noexcept { (void)block, (void)bytes, (void)keptBytes; }
+
 void prepareLarge(std::size_t bytes) noexcept { (void)bytes; }
+
+void handBackKept() noexcept {}
 
 void routeLibraryAllocations() {}
 

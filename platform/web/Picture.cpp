@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -29,6 +31,11 @@ bool readFile(const std::string& path, std::vector<unsigned char>* bytes, std::s
         *error = std::strerror(errno);
         return false;
     }
+    // The page's files are in memory: one read of the whole file, into a buffer of its size.
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && info.st_size > 0) bytes->resize(static_cast<size_t>(info.st_size));
+    size_t got = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), f);
+    bytes->resize(got);
     unsigned char chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
@@ -47,10 +54,17 @@ bool readFile(const std::string& path, std::vector<unsigned char>* bytes, std::s
 
 }  // namespace
 
-bool decodePicture(const std::string& path, Picture* picture, std::string* error) {
+bool decodePicture(const std::string& path, Picture* picture, std::string* error, bool powerOfTwo, int limit) {
     std::vector<unsigned char> bytes;
     if (!readFile(path, &bytes, error)) return false;
     int w = 0, h = 0, channels = 0;
+    if (limit > 0 && stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
+        (gfx::powerOfTwoAtLeast(w) > limit || gfx::powerOfTwoAtLeast(h) > limit)) {
+        *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; its texture would be " +
+                 std::to_string(gfx::powerOfTwoAtLeast(w)) + " x " + std::to_string(gfx::powerOfTwoAtLeast(h)) +
+                 ", larger than the renderer's limit of " + std::to_string(limit) + " x " + std::to_string(limit);
+        return false;
+    }
     stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!rgba) {
         const char* reason = stbi_failure_reason();
@@ -59,14 +73,23 @@ bool decodePicture(const std::string& path, Picture* picture, std::string* error
         *error = (truncated ? std::string("the picture is incomplete: the file ends early") : std::string(reason ? reason : "not a picture"));
         return false;
     }
+    std::vector<unsigned char>().swap(bytes);  // the file's bytes are not needed past here
     picture->width = w;
     picture->height = h;
-    picture->argb.resize(static_cast<size_t>(w) * h);
+    picture->pitch = powerOfTwo ? gfx::powerOfTwoAtLeast(w) : w;
+    picture->rows = powerOfTwo ? gfx::powerOfTwoAtLeast(h) : h;
+    // Texels come zeroed (LargeAllocator): the storage's margins stay transparent black.
+    picture->argb = gfx::Texels(static_cast<size_t>(picture->pitch) * picture->rows);
+    uint32_t alpha = 0xFFu;
     const stbi_uc* p = rgba;
-    for (uint32_t& out : picture->argb) {
-        out = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        p += 4;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = &picture->argb[static_cast<size_t>(y) * picture->pitch];
+        for (int x = 0; x < w; ++x, p += 4) {
+            out[x] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            alpha &= p[3];
+        }
     }
+    picture->opaque = alpha == 0xFFu;
     stbi_image_free(rgba);
     return true;
 }

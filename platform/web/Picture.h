@@ -4,19 +4,28 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "platform/Gfx.h"
 
 namespace platform::web {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint32_t> argb;  // top row first
+    // Top row first, rows pitch pixels apart: the picture's width, or for a texture's storage
+    // the next power of two, with zeros right of each row and below the last.
+    int pitch = 0, rows = 0;
+    gfx::Texels argb;
+    bool opaque = true;  // every pixel's alpha is 255
     std::string warning;
 };
 
-// PNG or JPEG. False, with the reason in error (without the path, which the caller names):
-// the system's reason for a file that cannot be read, "is a folder", "empty file", "the
-// picture is incomplete: ..." for a file that ends early, else the decoder's own words.
-bool decodePicture(const std::string& path, Picture* picture, std::string* error);
+// PNG or JPEG, decoded straight into the storage a texture keeps when powerOfTwo is set (no
+// copy of the pixels on the way). False, with the reason in error (without the path, which
+// the caller names): the system's reason for a file that cannot be read, "is a folder",
+// "empty file", "the picture is incomplete: ..." for a file that ends early, else the
+// decoder's own words. limit, when above 0, refuses a storage side larger than it before any
+// pixel is decoded ("the picture is W x H pixels; its texture would be ...").
+bool decodePicture(const std::string& path, Picture* picture, std::string* error, bool powerOfTwo = false,
+                   int limit = 0);
 
 }  // namespace platform::web

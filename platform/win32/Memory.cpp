@@ -15,7 +15,11 @@ void* allocateLarge(std::size_t bytes) {
 
 void releaseLarge(void* block, std::size_t) noexcept { std::free(block); }
 
+void releaseTail(void*, std::size_t, std::size_t) noexcept {}
+
 void prepareLarge(std::size_t) noexcept {}
+
+void handBackKept() noexcept {}
 
 void routeLibraryAllocations() {}
 

@@ -11,6 +11,7 @@ set -u
 export LC_ALL=C
 game=$1 data=$2 out=$3 mode=$4
 deadline=${MIMOSA_FULLSCREEN_DEADLINE:-60}
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$data" || exit 2
 
 wm_pid=
@@ -27,36 +28,12 @@ pid=$!
 finish() {
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  stop_others
 }
 
-give_up() {
-  echo "$1"
-  echo "the game's output:"
-  tail -n 20 "$out/game.log"
-  finish
-  echo "status 1"
-  exit 1
-}
-
-# wait_for STATE CHECK: CHECK must hold on two polls in a row; it leaves what it saw in $seen.
-wait_for() {
-  local state=$1 check=$2 start=$EPOCHREALTIME hits=0
-  seen="nothing yet"
-  while :; do
-    if "$check"; then
-      hits=$((hits + 1))
-      [ "$hits" -ge 2 ] && return 0
-      continue
-    fi
-    hits=0
-    kill -0 "$pid" 2>/dev/null || give_up "the game ended while waiting for $state; last seen: $seen"
-    if awk -v a="$start" -v b="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(b - a > d) }'; then
-      give_up "gave up after $deadline s waiting for $state; last seen: $seen"
-    fi
-    sleep 0.1  # the polling interval, not a wait for the state
-  done
-}
+stop_others() { [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null; }
+give_up_status=1
+. "$here/../support/window-watch.sh"
 
 # The mean brightness (0..255) of a rectangle WxH+X+Y of the last screenshot.
 brightness() {
@@ -74,11 +51,6 @@ geometry() {
   [ -n "$X" ] && [ -n "$WIDTH" ]
 }
 
-window_present() {
-  wid=$(xdotool search --onlyvisible --name "brindle-x sample" 2>/dev/null | head -1)
-  seen="no visible window titled \"brindle-x sample\""
-  [ -n "$wid" ]
-}
 # The window at 800 x 600 with the title drawn into it (not a black frame).
 windowed() {
   geometry || return 1

@@ -22,12 +22,6 @@ pid=$!
 give_up_status=1
 . "$here/../support/window-watch.sh"
 
-distance() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y); d = 0
-    for (i = 1; i <= 3; i++) { e = x[i] - y[i]; if (e < 0) e = -e; if (e > d) d = e }
-    print d }'
-}
-
 # Regions in window pixels: the title room's window (no character or text crosses it) and
 # the second button's place.
 sky() { echo "200x130+$((X + 300))+$((Y + 70))"; }

@@ -14,18 +14,9 @@ game=$1 data=$2 out=$3 title_background=$4 lane_tiles=$5
 deadline=${MIMOSA_SMOKE_DEADLINE:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$data" || exit 2
+give_up_status=1 report_reached=1
+. "$here/../support/window-watch.sh"
 
-# Mean red, green and blue (0..255) of a rectangle WxH+X+Y of a picture.
-mean_color() {
-  convert "$1" -crop "$2" +repage \
-    -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info: 2>/dev/null
-}
-# The largest difference of the three channels of two colours "R G B".
-distance() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y); d = 0
-    for (i = 1; i <= 3; i++) { e = x[i] - y[i]; if (e < 0) e = -e; if (e > d) d = e }
-    print d }'
-}
 luminance() { awk -v c="$1" 'BEGIN { split(c, x); print 0.299 * x[1] + 0.587 * x[2] + 0.114 * x[3] }'; }
 # True when the awk expression holds.
 holds() { awk "BEGIN { exit !($1) }"; }
@@ -50,49 +41,6 @@ fi
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy MIMOSA_NO_DIALOGS=1 SDL_NO_SIGNAL_HANDLERS=1 \
   timeout -k 5 $((5 * deadline + 30)) "$game" >"$out/game.log" 2>&1 &
 pid=$!
-
-give_up() {
-  echo "$1"
-  echo "the game's output:"
-  tail -n 20 "$out/game.log"
-  kill "$pid" 2>/dev/null
-  wait "$pid"
-  echo "status $?"
-  exit 1
-}
-
-# wait_for STATE CHECK: runs CHECK until it succeeds on two polls in a row (a screenshot taken
-# while a frame is half copied to the screen must not count); CHECK leaves what it saw in $seen.
-wait_for() {
-  local state=$1 check=$2 start=$EPOCHREALTIME hits=0
-  seen="nothing yet"
-  while :; do
-    if "$check"; then
-      hits=$((hits + 1))
-      [ "$hits" -ge 2 ] && break
-      continue
-    fi
-    hits=0
-    if ! kill -0 "$pid" 2>/dev/null; then
-      # The game may have ended between the check and this test; the last state (its end)
-      # then holds on a fresh look, twice as always.
-      if "$check" && "$check"; then break; fi
-      wait "$pid"
-      give_up "the game ended (status $?) while waiting for $state; last seen: $seen"
-    fi
-    if holds "$EPOCHREALTIME - $start > $deadline"; then
-      give_up "gave up after $deadline s waiting for $state; last seen: $seen (screen: $out/last.png)"
-    fi
-    sleep 0.1  # the polling interval, not a wait for the state
-  done
-  echo "reached $state after $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
-}
-
-window_present() {
-  wid=$(xdotool search --onlyvisible --name "brindle-x sample" 2>/dev/null | head -1)
-  seen="no visible window titled \"brindle-x sample\""
-  [ -n "$wid" ]
-}
 
 # A screenshot of the root window into $out/last.png.
 shot() {

@@ -193,7 +193,7 @@ TEST_F(FontChoice, RememberedUntilWhatItCameFromChanges) {
         {"cut short", edited.substr(0, edited.size() - 4)},
         {"an unknown line", replaced(edited, "\nend\n", "\nsomething else\nend\n")},
         {"a choice without a file", replaced(edited, "Remembered Family\t" + chosen->file(), "Remembered Family")},
-        {"another version", replaced(edited, "font choice 1", "font choice 2")},
+        {"an older version", replaced(edited, "font choice 2", "font choice 1")},
         {"empty", ""},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // Large blocks: zeroed whether fresh or handed out again, whole for their size, safe to take
-// and give back from several threads at once, and faulted in ahead when asked.
+// and give back from several threads at once, faulted in ahead when asked, and not kept past
+// the frame when nobody took them.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +88,62 @@ TEST(LargeBlocks, APreparedBlockIsHandedOutFaultedIn) {
         std::thread([bytes] { platform::memory::prepareLarge(bytes); }).join();
         EXPECT_EQ(faultsWritingANewBlock(bytes), 0);
     }
+}
+
+TEST(LargeBlocks, AReleasedTailReadsZeroAndTheKeptBytesStay) {
+    // A small block, one just over the size of a block of its own, and one across huge pages,
+    // each cut inside a page and on a page's edge.
+    for (size_t bytes : {size_t{100000}, (size_t{256} << 10) + 4096, (size_t{9} << 20) + 100}) {
+        for (size_t kept : {bytes / 2 + 1, bytes / 2 / 4096 * 4096}) {
+            SCOPED_TRACE(std::to_string(bytes) + " keeping " + std::to_string(kept));
+            auto* p = static_cast<unsigned char*>(platform::memory::allocateLarge(bytes));
+            for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(i % 251 + 1);
+            platform::memory::releaseTail(p, bytes, kept);
+            size_t changed = 0;
+            for (size_t i = 0; i < kept; ++i) changed += p[i] != static_cast<unsigned char>(i % 251 + 1);
+            EXPECT_EQ(changed, 0u);
+            // Past the kept bytes every byte is zero where the pages went back, and as written
+            // where the backend keeps them.
+            size_t odd = 0;
+            for (size_t i = kept; i < bytes; ++i)
+                odd += p[i] != 0 && p[i] != static_cast<unsigned char>(i % 251 + 1);
+            EXPECT_EQ(odd, 0u);
+            platform::memory::releaseLarge(p, bytes);
+        }
+    }
+}
+
+TEST(LargeBlocks, AReleasedTailsPagesGoBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "blocks stay with the C library under the sanitizers";
+#endif
+    const size_t bytes = (size_t{9} << 20) + 100, kept = size_t{4} << 20;
+    auto* p = static_cast<unsigned char*>(platform::memory::allocateLarge(bytes));
+    std::memset(p, 7, bytes);
+    platform::memory::releaseTail(p, bytes, kept);
+    // The pages wholly past the kept bytes went back: they read zero, and touching them again
+    // faults; the page the kept bytes end in stays as written.
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const size_t gone = static_cast<size_t>(((at + kept + 4095) & ~std::uintptr_t{4095}) - at);
+    EXPECT_EQ(p[gone - 1], 7);
+    EXPECT_EQ(p[gone], 0);
+    EXPECT_EQ(p[bytes - 1], 0);
+    const long before = faultsSoFar();
+    for (size_t i = gone; i < bytes; i += 4096) p[i] = 1;
+    EXPECT_GT(faultsSoFar() - before, 0);
+    platform::memory::releaseLarge(p, bytes);
+}
+
+TEST(LargeBlocks, APreparedBlockNobodyTookGoesAtTheFramesEnd) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "blocks stay with the C library under the sanitizers";
+#endif
+    // Kept past the frame, its pages would stay resident until some later allocation of about
+    // its size: after the hand-back the block for that size is a fresh one again.
+    const size_t bytes = (size_t{13} << 20) + 100;
+    std::thread([bytes] { platform::memory::prepareLarge(bytes); }).join();
+    platform::memory::handBackKept();
+    EXPECT_GT(faultsWritingANewBlock(bytes), 0);
 }
 
 }  // namespace

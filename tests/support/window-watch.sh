@@ -1,13 +1,18 @@
 # Watching the game's real window from a test script, sourced by the scripts that drive it.
-# The caller sets pid (the game's process), out (its folder, with game.log), deadline (seconds
-# per wait) and, to have give_up print "status 1" before it exits, give_up_status=1.
+# The caller sets pid (the game's process), out (its folder, with game.log) and deadline
+# (seconds per wait). It may also set give_up_status=1 to have give_up print "status 1"
+# before it exits, report_reached=1 to have wait_for print "reached STATE after N s", and
+# define stop_others, which give_up calls after stopping the game (a window manager, say).
 
 # Ends the script: says why, shows the game's last lines and stops the game.
 give_up() {
   echo "$1"
+  echo "the game's output:"
   tail -n 20 "$out/game.log"
   kill "$pid" 2>/dev/null
   wait "$pid"
+  echo "the game's exit status: $?"
+  declare -F stop_others >/dev/null && stop_others
   [ -n "${give_up_status:-}" ] && echo "status 1"
   exit 1
 }
@@ -20,29 +25,50 @@ wait_for() {
   while :; do
     if "$check"; then
       hits=$((hits + 1))
-      [ "$hits" -ge 2 ] && return 0
+      [ "$hits" -ge 2 ] && break
       continue
     fi
     hits=0
-    kill -0 "$pid" 2>/dev/null || give_up "the game ended while waiting for $state; last seen: $seen"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      # The game may have ended between the check and this test; a state that is its end
+      # then holds on a fresh look, twice as always.
+      if "$check" && "$check"; then break; fi
+      give_up "the game ended while waiting for $state; last seen: $seen"
+    fi
     if awk -v a="$start" -v b="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(b - a > d) }'; then
-      give_up "gave up after $deadline s waiting for $state; last seen: $seen"
+      give_up "gave up after $deadline s waiting for $state; last seen: $seen (screen: $out/last.png)"
     fi
     sleep 0.1  # the polling interval, not a wait for the state
   done
+  [ -n "${report_reached:-}" ] &&
+    echo "reached $state after $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
+  return 0
 }
 
-# The mean colour "R G B" of a rectangle (WxH+X+Y on the screen) in a fresh screenshot.
-look() {
-  import -window root "$out/last.png" 2>/dev/null || return 1
-  convert "$out/last.png" -crop "$1" +repage \
+# The mean colour "R G B" of a rectangle WxH+X+Y of a picture.
+mean_color() {
+  convert "$1" -crop "$2" +repage \
     -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info: 2>/dev/null
+}
+
+# The mean colour "R G B" of a rectangle (WxH+X+Y on the screen) in a fresh screenshot, kept
+# in $out/last.png.
+look() {
+  import -window root "$out/last.png" 2>/dev/null || { seen="no screenshot (import failed)"; return 1; }
+  mean_color "$out/last.png" "$1"
+}
+
+# The largest difference of the three channels of two colours "R G B".
+distance() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y); d = 0
+    for (i = 1; i <= 3; i++) { e = x[i] - y[i]; if (e < 0) e = -e; if (e > d) d = e }
+    print d }'
 }
 
 # Holds once the game's window is mapped; sets wid and the window's corner X, Y.
 window_present() {
   wid=$(xdotool search --onlyvisible --name "brindle-x sample" 2>/dev/null | head -1)
-  seen="no window yet"
+  seen="no visible window titled \"brindle-x sample\""
   [ -n "$wid" ] || return 1
   local info
   info=$(xwininfo -id "$wid" 2>/dev/null) || return 1

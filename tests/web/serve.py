@@ -25,6 +25,13 @@ TYPES = {
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
+    def do_GET(self):
+        # A file the test holds back is answered once it lets go (or after the deadline).
+        name = self.path.split("?", 1)[0].rsplit("/", 1)[-1]
+        if name in self.server.held:
+            self.server.released.wait(self.server.hold_deadline)
+        super().do_GET()
+
     def end_headers(self):
         # Every run of a test sees the files just built.
         self.send_header("Cache-Control", "no-store")
@@ -34,18 +41,36 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Server:
-    """Serves directory on 127.0.0.1 on a port the system picks, in a thread of its own."""
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that navigates away closes its downloads under the server: not an error.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
-    def __init__(self, directory, port=0):
+
+class Server:
+    """Serves directory on 127.0.0.1 on a port the system picks, in a thread of its own.
+
+    The files named in held are answered only after release() (or hold_deadline seconds).
+    """
+
+    def __init__(self, directory, port=0, held=(), hold_deadline=120.0):
         handler = functools.partial(Handler, directory=os.path.abspath(directory))
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.httpd = QuietServer(("127.0.0.1", port), handler)
+        self.httpd.held = set(held)
+        self.httpd.released = threading.Event()
+        self.httpd.hold_deadline = hold_deadline
         self.port = self.httpd.server_address[1]
         self.url = "http://127.0.0.1:%d/" % self.port
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=False)
         self.thread.start()
 
+    def release(self):
+        self.httpd.released.set()
+
     def close(self):
+        self.release()
         self.httpd.shutdown()
         self.httpd.server_close()
         self.thread.join()

@@ -12,6 +12,9 @@ Chromium through the DevTools protocol. One case a run:
     gamepad   a stubbed standard pad (navigator.getGamepads replaced before the page loads)
               moves the title's menu
     audio     after the start gesture the audio tap hears the music, then an effect
+    rest      with the rest of the data held back, the title waits with its progress shown and
+              takes no key or pad; once it is in, the game plays on into scenes that use it;
+              without it, the page says which file it could not load
     nowebgl   without WebGL the page says plainly that it needs WebGL 2, and starts nothing
 """
 import argparse
@@ -213,6 +216,25 @@ def inspect(browser):
     return json.loads(browser.evaluate("Module.mimosaInspect()"))
 
 
+def title_cursor(browser):
+    """The title's menu cursor's height, or None while the buttons are not open."""
+    def find(node):
+        if node.get("name") == "buttonselect":
+            return node.get("position", [0, 0])[1]
+        for child in node.get("children", []):
+            found = find(child)
+            if found is not None:
+                return found
+        return None
+    return find(inspect(browser)["root"] or {})
+
+
+def wait_frames(browser, count, timeout=30):
+    """Waits until the page has shown count more animation frames (the game runs one in each)."""
+    browser.evaluate("new Promise(done => { let n = 0; const f = () => (++n >= %d ? done(n) : requestAnimationFrame(f));"
+                     " requestAnimationFrame(f); })" % count, timeout=timeout, await_promise=True)
+
+
 def start_page(browser, server):
     browser.navigate(server.url)
     browser.wait_for("window.Module && Module.mimosaReady", 60, "the page's first frame")
@@ -294,22 +316,10 @@ def case_gamepad(args):
             browser.evaluate("mimosaStubPad.press(%d, false)" % button)
             time.sleep(0.2)
 
-        def cursor():
-            """The title's menu cursor's height, or None while the buttons are not open."""
-            def find(node):
-                if node.get("name") == "buttonselect":
-                    return node.get("position", [0, 0])[1]
-                for child in node.get("children", []):
-                    found = find(child)
-                    if found is not None:
-                        return found
-                return None
-            return find(inspect(browser)["root"])
-
         def wait_cursor(test, what):
             deadline = time.monotonic() + 10
             while True:
-                y = cursor()
+                y = title_cursor(browser)
                 if y is not None and test(y):
                     return y
                 if time.monotonic() > deadline:
@@ -329,6 +339,63 @@ def case_gamepad(args):
         print("the stubbed pad's A and d-pad moved the title's menu")
 
 
+def case_rest(args):
+    # The title's first frame needs only the first part of the data; the server holds the rest
+    # back here. Meanwhile the progress stays on the title, and neither a key nor the pad
+    # reaches the game (the title's buttons would lead to files not yet in); once the rest is
+    # in, the start panel takes the gesture and the game plays into scenes that use it.
+    panels = "[document.getElementById('loading').hidden, document.getElementById('start').hidden]"
+    with Server(args.site, held=["mimosa-rush-more.data"]) as server, Browser() as browser:
+        browser.add_script_on_new_document(GAMEPAD_STUB)
+        browser.navigate(server.url)
+        browser.wait_for("window.Module && Module.mimosaFirstFrame", 60, "the title's first frame")
+        wait_frames(browser, 30)
+        if browser.evaluate(panels) != [False, True] or browser.evaluate("!!Module.mimosaReady"):
+            fail("with the rest of the data on its way the page shows (loading hidden, start hidden) = %r"
+                 % browser.evaluate(panels))
+        browser.key("space")
+        browser.evaluate("mimosaStubPad.press(0, true)")  # A opens the title's buttons once the game has it
+        wait_frames(browser, 30)
+        if title_cursor(browser) is not None:
+            fail("a key or the pad reached the game before the rest of its data was in")
+        browser.evaluate("mimosaStubPad.press(0, false)")
+        server.release()
+        browser.wait_for("Module.mimosaReady && !document.getElementById('start').hidden", 60,
+                         "the start panel once the rest of the data is in")
+        if browser.evaluate(panels) != [True, False]:
+            fail("once the data is in the page shows (loading hidden, start hidden) = %r" % browser.evaluate(panels))
+        browser.key("space")  # the start gesture
+        browser.wait_for("document.getElementById('start').hidden", 10, "the start panel to go")
+        browser.key("space")
+        time.sleep(0.3)
+        browser.key("space")
+        browser.wait_for("JSON.parse(Module.mimosaInspect()).scene === 'RompPlayScene'", 20, "the game to start")
+        wait_frames(browser, 30)
+        said = browser.evaluate("Module.mimosaStderr || []")
+        if said:
+            fail("the game said on stderr: %s" % said)
+        errors = page_errors(browser)
+        if errors:
+            fail("the page's console: %s" % errors)
+        print("the title waited for the rest of the data with its progress shown, then played on")
+    # A rest that cannot be had stops the game with a message that names it.
+    folder = tempfile.mkdtemp(prefix="mimosa-web-rest-")
+    try:
+        for name in os.listdir(args.site):
+            if name != "mimosa-rush-more.data":
+                os.symlink(os.path.join(args.site, name), os.path.join(folder, name))
+        with Server(folder) as server, Browser() as browser:
+            browser.navigate(server.url)
+            text = browser.wait_for("(d => d && !d.hidden && d.innerText)(document.getElementById('dialog'))", 60,
+                                    "the page's message for the missing rest of the data")
+            if "mimosa-rush-more.data" not in text or browser.evaluate("!!Module.mimosaReady"):
+                fail("without the rest of the data the page says %r (ready: %r)"
+                     % (text, browser.evaluate("!!Module.mimosaReady")))
+            print("without the rest of the data the page says: %s" % " ".join(text.split()))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def case_audio(args):
     with Server(args.site) as server, Browser() as browser:
         start_page(browser, server)
@@ -339,15 +406,13 @@ def case_audio(args):
                          "the audio context to run")
         if browser.evaluate("Module.mimosaAudio.started.effects") != 0:
             fail("effects asked for before the gesture sounded after it")
-        browser.evaluate("Module.mimosaAudio.trackPeaks()")
+        browser.evaluate("Module.mimosaAudio.trackPeaks()", await_promise=True)
         level = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.music)", 30, "the music at the tap")
         if browser.evaluate("Module.mimosaAudio.peaks.effects") != 0:
             fail("an effect sounded before any was asked for")
         browser.key("space")  # the title's buttons open with an effect
         effect = browser.wait_for("(l => l > 0.01 && l)(Module.mimosaAudio.peaks.effects)", 30, "an effect at the tap")
-        # The peak tap this test asked for runs on a ScriptProcessorNode, which Chromium calls
-        # deprecated on the console; the page itself makes none in play.
-        errors = [e for e in page_errors(browser) if "ScriptProcessorNode is deprecated" not in e[1]]
+        errors = page_errors(browser)
         if errors:
             fail("the page's console: %s" % errors)
         print("the tap heard the music (peak %.3f) and an effect (peak %.3f)" % (level, effect))
@@ -369,7 +434,8 @@ def case_nowebgl(args):
         print("without WebGL the page says: %s" % " ".join(text.split()))
 
 
-CASES = {"dumps": case_dumps, "nowebgl": case_nowebgl, "shots": case_shots, "play": case_play, "gamepad": case_gamepad, "audio": case_audio}
+CASES = {"dumps": case_dumps, "nowebgl": case_nowebgl, "shots": case_shots, "play": case_play, "gamepad": case_gamepad,
+         "audio": case_audio, "rest": case_rest}
 
 
 def main():

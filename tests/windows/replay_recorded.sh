@@ -35,9 +35,7 @@ playing() {
   local c
   c=$(look "200x130+$((X + 300))+$((Y + 70))") || return 1
   seen="the sky's place at ${c:-?}, the title's $title_sky"
-  [ -n "$c" ] && awk -v a="$c" -v b="$title_sky" 'BEGIN { split(a, x); split(b, y); d = 0
-    for (i = 1; i <= 3; i++) { e = x[i] - y[i]; if (e < 0) e = -e; if (e > d) d = e }
-    exit !(d > 40) }'
+  [ -n "$c" ] && [ "$(distance "$c" "$title_sky")" -gt 40 ]
 }
 
 wait_for "the game's window" window_present

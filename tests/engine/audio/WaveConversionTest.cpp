@@ -56,6 +56,7 @@ struct ConversionCase {
     bool extensible;  // the extensible form with the matching sub-format instead of a plain tag
     uint16_t channels;
     uint32_t rate;
+    double seconds = 0.1;
 };
 
 class WaveConversion : public testing::Test {
@@ -80,8 +81,10 @@ TEST_F(WaveConversion, EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRa
         {"extensible-pcm16-stereo-32000", Encoding::S16, true, 2, 32000},
         {"pcm16-stereo-96000", Encoding::S16, false, 2, 96000},
         {"pcm8-mono-8000", Encoding::U8, false, 1, 8000},
+        // The game's own tracks' format, long enough that the conversion's work is a large
+        // block whose unused end goes back once the buffer is filled: the end must still sound.
+        {"pcm16-mono-44100-long", Encoding::S16, false, 1, 44100, 1.2},
     };
-    constexpr double kSeconds = 0.1;
     constexpr int kOutputRate = 44100;
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +93,7 @@ TEST_F(WaveConversion, EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRa
         const int16_t right = c.encoding == Encoding::U8 ? -0x2300 : -9030;
         const uint16_t bits = bitsOf(c.encoding);
         const uint16_t tag = c.encoding == Encoding::F32 ? 3 : 1;
-        const uint32_t frames = static_cast<uint32_t>(c.rate * kSeconds);
+        const uint32_t frames = static_cast<uint32_t>(c.rate * c.seconds);
         std::vector<uint8_t> data;
         for (uint32_t i = 0; i < frames; ++i) {
             putSample(data, c.encoding, left);
@@ -102,7 +105,7 @@ TEST_F(WaveConversion, EveryPcmAndFloatFormatPlaysItsValuesInStereoAtTheOutputRa
         ScopedFile file("sound/effect/" + name, riffFile("WAVE", {{"fmt ", fmt}, {"data", data}}));
 
         auto buffer = brindle::loadSound(brindle::SoundVariant::SoundEffect, name);
-        const double expectedFrames = kOutputRate * kSeconds;
+        const double expectedFrames = kOutputRate * c.seconds;
         EXPECT_NEAR(static_cast<double>(buffer->frames()), expectedFrames, 8.0);
 
         OutputCapture capture;

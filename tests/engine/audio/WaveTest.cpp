@@ -202,3 +202,23 @@ TEST(LoadSoundDeathTest, FatalErrorsNameTheOwnerAndTheFile) {
                     "\"" + folder + "test-fatal-" + c.name + "\".*" + c.expected);
     }
 }
+
+// A load its owner gives up on (the music of a game that is ending) stops once the file has
+// been read or the buffer made, and leaves no buffer behind; one still wanted is whole.
+TEST(LoadSound, StopsWhenNoLongerWanted) {
+    ScopedFile file("sound/bgm/test-load-wanted.wav", constantWave(2, 44100, 16, 1000, 4410));
+    for (int wantedChecks : {0, 1, 2}) {
+        SCOPED_TRACE(wantedChecks);
+        int asked = 0;
+        auto buffer = brindle::loadSound(brindle::SoundVariant::Music, "test-load-wanted.wav",
+                                         [&] { return asked++ < wantedChecks; });
+        if (wantedChecks < 2) {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_EQ(asked, wantedChecks + 1);
+        } else {
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(buffer->frames(), 4410u);
+        }
+    }
+    EXPECT_EQ(platform::audio::bufferCounts().alive, 0);
+}

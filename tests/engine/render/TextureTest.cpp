@@ -3,6 +3,7 @@
 
 
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Support.h"
 
@@ -125,6 +126,30 @@ TEST(Texture, PurgedOnlyAtTheSecondSwitchAfterLastUse) {
     engine.tick();
     EXPECT_EQ(registry.entries.count("test/onlyA.png"), 0u);
     EXPECT_EQ(registry.entries.count("default"), 1u);
+}
+
+// A scene that notes, as it enters, whether a texture still has its device texture.
+class WatchingScene : public brindle::Scene {
+public:
+    Texture* watched = nullptr;
+    bool pictureGoneAtEnter = false;
+    void onEnter() override { pictureGoneAtEnter = watched->deviceTexture == nullptr; }
+};
+
+TEST(Texture, APurgedPictureIsFreedBeforeTheEnteringSceneLoadsItsOwn) {
+    // The sweep deletes a purged texture only at the tick's end; the scene entering in that
+    // tick must not load its pictures beside the purged one's.
+    HeadlessEngine engine;
+    writePicture("test/old.png", 8, 8);
+    auto& registry = *engine.context().textureRegistry;
+    Texture* t = registry.get("test/old.png");
+    auto* next = brindle::makeRegistered<WatchingScene>();
+    next->init();
+    next->watched = t;
+    brindle::requestScene(next);
+    engine.tick();
+    EXPECT_EQ(registry.entries.count("test/old.png"), 0u);
+    EXPECT_TRUE(next->pictureGoneAtEnter);
 }
 
 TEST(Texture, LoadedAheadAndNeverHeldIsPurgedAtTheNextSwitch) {
