@@ -26,24 +26,14 @@ give_up_status=1
 # the second button's place.
 sky() { echo "200x130+$((X + 300))+$((Y + 70))"; }
 button() { echo "130x23+$((X + 210))+$((Y + 372))"; }
-title_drawn() {
-  local c
-  c=$(look "$(sky)") || return 1
-  seen="the sky at ${c:-?}"
-  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] + x[2] + x[3] > 300) }'
-}
+title_drawn() { bright "$(sky)"; }
+# The chosen button is lit mimosa yellow: the second one once Down has been read.
+second_lit() { lit "$(button)"; }
 buttons_shown() {
   local c
   c=$(look "$(button)") || return 1
   seen="the second button's place at ${c:-?}, the room there $room"
   [ -n "$c" ] && [ "$(distance "$c" "$room")" -gt 40 ]
-}
-# The chosen button is lit mimosa yellow: the second one once Down has been read.
-second_lit() {
-  local c
-  c=$(look "$(button)") || return 1
-  seen="the second button's place at ${c:-?}"
-  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] > 200 && x[2] > 170 && x[3] < 150) }'
 }
 gallery_shown() {
   local c
@@ -74,10 +64,6 @@ for _ in $(seq "$rights"); do xdotool key --delay 83 Right; done
 xdotool key --delay 150 Escape
 wait_for "the title again" title_again
 python3 "$here/close_window.py" "$wid"
-game_ended() {
-  seen="the game still running after the close request"
-  ! kill -0 "$pid" 2>/dev/null
-}
 wait_for "the game to end" game_ended
 wait "$pid"
 echo "status $?"

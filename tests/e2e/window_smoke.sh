@@ -95,10 +95,6 @@ wait_for "both lanes of tiles" lanes_shown
 cp "$out/last.png" "$out/root.png"
 
 python3 "$here/close_window.py" "$wid"
-game_ended() {
-  seen="the game still running after the close request"
-  ! kill -0 "$pid" 2>/dev/null
-}
 wait_for "the game to end after its window was closed" game_ended
 wait "$pid"
 echo "status $?"

@@ -75,3 +75,24 @@ window_present() {
   X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
   Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
 }
+
+# Holds once the game has ended (after a close request, say).
+game_ended() {
+  seen="the game still running after the close request"
+  ! kill -0 "$pid" 2>/dev/null
+}
+
+# The checks of the title's states by a region's colour (WxH+X+Y on the screen): bright (the
+# title room's sky drawn, not a black frame) and lit mimosa yellow (the chosen button).
+bright() {
+  local c
+  c=$(look "$1") || return 1
+  seen="the sky at ${c:-?}"
+  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] + x[2] + x[3] > 300) }'
+}
+lit() {
+  local c
+  c=$(look "$1") || return 1
+  seen="the button at ${c:-?}"
+  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] > 200 && x[2] > 170 && x[3] < 150) }'
+}

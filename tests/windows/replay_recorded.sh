@@ -19,18 +19,8 @@ pid=$!
 . "$here/../support/window-watch.sh"
 # The title room's window, bright sky; then the first title button lit mimosa yellow; then
 # the play scene, whose top band is not the title's.
-title_drawn() {
-  local c
-  c=$(look "200x130+$((X + 300))+$((Y + 70))") || return 1
-  seen="the sky at ${c:-?}"
-  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] + x[2] + x[3] > 300) }'
-}
-first_lit() {
-  local c
-  c=$(look "130x23+$((X + 210))+$((Y + 272))") || return 1
-  seen="the first button at ${c:-?}"
-  [ -n "$c" ] && awk -v c="$c" 'BEGIN { split(c, x); exit !(x[1] > 200 && x[2] > 170 && x[3] < 150) }'
-}
+title_drawn() { bright "200x130+$((X + 300))+$((Y + 70))"; }
+first_lit() { lit "130x23+$((X + 210))+$((Y + 272))"; }
 playing() {
   local c
   c=$(look "200x130+$((X + 300))+$((Y + 70))") || return 1
@@ -48,11 +38,7 @@ xdotool key space
 wait_for "the game" playing
 for _ in 1 2 3 4 5 6; do xdotool key --delay 250 z space; done
 python3 "$here/../e2e/close_window.py" "$wid"
-ended() {
-  seen="the game still running after the close request"
-  ! kill -0 "$pid" 2>/dev/null
-}
-wait_for "the game to end" ended
+wait_for "the game to end" game_ended
 wait "$pid" || give_up "the game ended with status $?"
 [ -s "$out/play.replay" ] && [ -s "$out/recorded.json" ] || give_up "no replay or no dump was written"
 frames=$(awk '$1 == "frames" { print $2; exit }' "$out/play.replay")
