@@ -268,7 +268,12 @@ int SDLCALL runDeferredOpen(void*) {
     Opened opened;
     if (!cancelled) {
         std::string loadError;
-        mix = mixer::functions(&loadError);
+        // Loaded a library at a time, so that a close (a player who quits on the first frame)
+        // waits for one library's load, not for the two dozen the mixer pulls in.
+        mix = mixer::functions(&loadError, [&o] {
+            std::lock_guard<std::mutex> lock(o.mutex);
+            return !o.cancelled;
+        });
         // A close that came while the mixer loaded (a player who quits on the first frame)
         // calls the device off too: opening it only to close it would cost its start and
         // SDL's drain at close, and without a device the failed driver's quit and the dummy
