@@ -329,14 +329,19 @@ void startDeferredOpen() {
     giveGo(false);
 }
 
+void callOffDeferredOpen() {
+    // A deferred open that has not begun is called off rather than run to be closed; one
+    // under way stops loading the mixer at its next library and does not open the device.
+    std::lock_guard<std::mutex> lock(output().mutex);
+    giveGo(true);
+    if (output().opening) output().cancelled = true;
+}
+
 void closeOutput() {
+    callOffDeferredOpen();
     SDL_Thread* opener = nullptr;
     {
-        // A deferred open that has not begun is called off rather than run to be closed; one
-        // under way does not open the device once its mixer has loaded.
         std::lock_guard<std::mutex> lock(output().mutex);
-        giveGo(true);
-        if (output().opening) output().cancelled = true;
         opener = output().opener;
         output().opener = nullptr;
     }
