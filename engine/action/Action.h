@@ -3,8 +3,10 @@
 // stop; the ActionManager and the node's actions array hold the action itself.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "engine/action/ActionArena.h"
 #include "engine/core/Ref.h"
 
 namespace brindle {
@@ -14,6 +16,12 @@ class Node;
 class Action : public Ref {
 public:
     ~Action() override = default;
+
+    // Every action, the game's and the tests' own kinds included, lives in the engine
+    // context's action arena; the sweep's delete hands the block back through the virtual
+    // destructor, which passes the size of the action's own class.
+    static void* operator new(size_t bytes) { return actionArena().allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) { actionArena().release(block, bytes); }
 
     // Advances by the frame's deltaTime and applies the effect to target. Returns false on
     // the step in which the action finishes; that step also puts its progress back to the
