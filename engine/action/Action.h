@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/action/ActionArena.h"
 #include "engine/core/Ref.h"
@@ -12,6 +15,24 @@
 namespace brindle {
 
 class Node;
+
+// An action's label: "defaultTag" until runAction gives it another. The text is kept out of
+// line, so the step pass, which never reads it, does not carry it through the cache with
+// every action it steps.
+class ActionTag {
+public:
+    ActionTag& operator=(std::string_view text) {
+        text_ = std::make_unique<std::string>(text);
+        return *this;
+    }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    friend bool operator==(const ActionTag& tag, std::string_view text) { return tag.str() == text; }
+    friend std::ostream& operator<<(std::ostream& out, const ActionTag& tag) { return out << tag.str(); }
+
+private:
+    std::unique_ptr<std::string> text_;  // null: "defaultTag"
+};
 
 class Action : public Ref {
 public:
@@ -32,7 +53,7 @@ public:
     virtual void stop();                       // releases and empties target
 
     Node* target = nullptr;  // retained while set
-    std::string tag = "defaultTag";
+    ActionTag tag;
 };
 
 class ActionInstance : public Action {

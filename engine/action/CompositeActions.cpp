@@ -100,10 +100,10 @@ bool Spawn::step() {
         // A child's game code that cleaned up the node has stopped this Spawn and emptied
         // its arrays: nothing of them is left to touch.
         if (!target) return false;
-        if (running)
-            pending[kept++] = child;
-        else
+        if (!running)
             finished.push_back(child);
+        else if (kept++ != i)
+            pending[kept - 1] = child;  // only a move dirties the array's line
     }
     pending.resize(kept);
     if (!pending.empty()) return true;
