@@ -35,7 +35,7 @@ void* ActionArena::allocate(size_t bytes) {
     }
     if (static_cast<size_t>(end_ - next_) < rounded) {
         // The rest of the old chunk (less than one block) is left unused.
-        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
+        chunks_.emplace_back(new std::byte[kChunkBytes]);  // left uninitialised
         next_ = chunks_.back().get();
         end_ = next_ + kChunkBytes;
         ARENA_POISON(next_, kChunkBytes);
