@@ -46,8 +46,10 @@ set_target_properties(mimosa-web PROPERTIES
   CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
 # The data folder is packed in two parts, both mounted at /data. mimosa-rush.data holds what the
 # title uses before the player's first key: the start-up's sheet, the title's background, the
-# girls it draws at random (game/Assets.h's kFirstGirl to kLastGirl), its music and its labels'
-# glyphs rendered ahead; the program starts once it is in. mimosa-rush-more.data holds the rest: the page asks for
+# girls it draws at random (game/Assets.h's kFirstGirl to kLastGirl) and its labels' glyphs
+# rendered ahead; the program starts once it is in. Its music is in the rest: it is heard only
+# from the player's first key, and the page lets no key through before the rest is in (the
+# music waits for its file, platform/web/Arrival.cpp). mimosa-rush-more.data holds the rest: the page asks for
 # it once the first frame is on the canvas and waits for it before the first key goes to the game
 # (index.html). What tests write into the data folder (texture/test), the contact sheet and the
 # list of generated files are in neither.
@@ -59,7 +61,7 @@ set(MIMOSA_LAST_GIRL ${CMAKE_MATCH_1})
 if(MIMOSA_FIRST_GIRL STREQUAL "" OR MIMOSA_LAST_GIRL STREQUAL "")
   message(FATAL_ERROR "game/Assets.h names no kFirstGirl/kLastGirl: the title's part of the data cannot be listed")
 endif()
-set(MIMOSA_TITLE_DATA texture/default.png texture/bg/title.jpg sound/bgm/title.wav fonts/ipaexg-title.glyphs)
+set(MIMOSA_TITLE_DATA texture/default.png texture/bg/title.jpg fonts/ipaexg-title.glyphs)
 foreach(girl RANGE ${MIMOSA_FIRST_GIRL} ${MIMOSA_LAST_GIRL})
   list(APPEND MIMOSA_TITLE_DATA texture/chara/${girl}.png)
 endforeach()
