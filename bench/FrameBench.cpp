@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "Paired.h"
 #include "engine/action/CompositeActions.h"
@@ -134,10 +135,12 @@ void BM_P1_EngineWork(benchmark::State& state) {
         return;
     }
     const brindle::TextStyle rateStyle{true, 200, 0};
+    std::vector<double> tickMs;  // the tick's part of each engine frame
     auto engineFrame = [&] {
         const auto t0 = bench::Clock::now();
         brindle::debugTextPrintStyled(500, 40, 0xFF0000FF, &rateStyle, "FramePerSecond is %d", 60);
         engine.tick(kFrameSeconds);
+        tickMs.push_back(bench::millisecondsBetween(t0, bench::Clock::now()));
         brindle::drawFrame();
         const auto t1 = bench::Clock::now();
         brindle::presentFrame();
@@ -152,6 +155,7 @@ void BM_P1_EngineWork(benchmark::State& state) {
         return bench::millisecondsBetween(t0, t1);
     };
     for (int i = 0; i < 2; ++i) engineFrame(), rawFrame();  // levels made, caches warm
+    tickMs.clear();
 
     bench::Pairs pairs;
     bool engineFirst = true;
@@ -169,6 +173,8 @@ void BM_P1_EngineWork(benchmark::State& state) {
         state.SetIterationTime(engineMs / 1000);
     }
     pairs.report(state, "", 1.5);
+    // Where the engine's frame goes: the tick (actions, sweep) against the rest (drawing).
+    state.counters["tick_ms"] = bench::median(tickMs);
     state.counters["sprites"] = n;
     state.counters["submissions_per_frame"] = brindle::device->frameStats().submissions;
     if (n == 10000) engineWorkMsAt10k = pairs.subjectMedian(), rawWorkMsAt10k = pairs.baselineMedian();

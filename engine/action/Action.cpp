@@ -5,6 +5,11 @@
 
 namespace brindle {
 
+const std::string& ActionTag::str() const {
+    static const std::string kDefault = "defaultTag";
+    return text_ ? *text_ : kDefault;
+}
+
 void Action::startWithTarget(Node* node) {
     target = node;
     node->retain();

@@ -3,17 +3,46 @@
 // stop; the ActionManager and the node's actions array hold the action itself.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 
+#include "engine/action/ActionArena.h"
 #include "engine/core/Ref.h"
 
 namespace brindle {
 
 class Node;
 
+// An action's label: "defaultTag" until runAction gives it another. The text is kept out of
+// line, so the step pass, which never reads it, does not carry it through the cache with
+// every action it steps.
+class ActionTag {
+public:
+    ActionTag& operator=(std::string_view text) {
+        text_ = std::make_unique<std::string>(text);
+        return *this;
+    }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    friend bool operator==(const ActionTag& tag, std::string_view text) { return tag.str() == text; }
+    friend std::ostream& operator<<(std::ostream& out, const ActionTag& tag) { return out << tag.str(); }
+
+private:
+    std::unique_ptr<std::string> text_;  // null: "defaultTag"
+};
+
 class Action : public Ref {
 public:
     ~Action() override = default;
+
+    // Every action, the game's and the tests' own kinds included, lives in the engine
+    // context's action arena; the sweep's delete hands the block back through the virtual
+    // destructor, which passes the size of the action's own class.
+    static void* operator new(size_t bytes) { return actionArena().allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) { actionArena().release(block, bytes); }
 
     // Advances by the frame's deltaTime and applies the effect to target. Returns false on
     // the step in which the action finishes; that step also puts its progress back to the
@@ -24,7 +53,7 @@ public:
     virtual void stop();                       // releases and empties target
 
     Node* target = nullptr;  // retained while set
-    std::string tag = "defaultTag";
+    ActionTag tag;
 };
 
 class ActionInstance : public Action {

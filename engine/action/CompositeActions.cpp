@@ -8,12 +8,12 @@ namespace brindle {
 
 namespace {
 
-void startChildren(const std::vector<Action*>& children, Node* node) {
+void startChildren(const ChildActions& children, Node* node) {
     for (Action* child : children) child->startWithTarget(node);
 }
 
-void stopChildren(std::vector<Action*>& pending, std::vector<Action*>& finished) {
-    for (std::vector<Action*>* children : {&pending, &finished}) {
+void stopChildren(ChildActions& pending, ChildActions& finished) {
+    for (ChildActions* children : {&pending, &finished}) {
         for (Action* child : *children) {
             child->release();
             child->stop();
@@ -22,10 +22,28 @@ void stopChildren(std::vector<Action*>& pending, std::vector<Action*>& finished)
     }
 }
 
+// The children up to the empty pointer that ends the list.
+size_t childCount(std::initializer_list<Action*> children) {
+    size_t n = 0;
+    for (Action* child : children) {
+        if (!child) break;
+        ++n;
+    }
+    return n;
+}
+
+// Both arrays get room for every child at once: they never grow later, and they lie next to
+// the composite made just before them.
+void reserveChildren(ChildActions& pending, ChildActions& finished, size_t n) {
+    pending.reserve(n);
+    finished.reserve(n);
+}
+
 }  // namespace
 
 Sequence* Sequence::create(std::initializer_list<Action*> children) {
     auto* sequence = makeRegistered<Sequence>();
+    reserveChildren(sequence->pending, sequence->finished, childCount(children));
     for (Action* child : children) {
         if (!child) break;  // the end of the list
         sequence->pending.push_back(child);
@@ -62,6 +80,7 @@ void Sequence::stop() {
 
 Spawn* Spawn::create(std::initializer_list<Action*> children) {
     auto* spawn = makeRegistered<Spawn>();
+    reserveChildren(spawn->pending, spawn->finished, childCount(children));
     for (Action* child : children) {
         if (!child) break;  // the end of the list
         spawn->pending.push_back(child);
@@ -72,8 +91,7 @@ Spawn* Spawn::create(std::initializer_list<Action*> children) {
 
 bool Spawn::step() {
     // The children still running close up in order; the finished ones join finished in the
-    // order they finished. Neither array grows past the children's count, so once both have
-    // held them all no step allocates.
+    // order they finished. Both arrays have room for every child, so no step allocates.
     size_t kept = 0;
     const size_t count = pending.size();
     for (size_t i = 0; i < count; ++i) {
@@ -82,10 +100,10 @@ bool Spawn::step() {
         // A child's game code that cleaned up the node has stopped this Spawn and emptied
         // its arrays: nothing of them is left to touch.
         if (!target) return false;
-        if (running)
-            pending[kept++] = child;
-        else
+        if (!running)
             finished.push_back(child);
+        else if (kept++ != i)
+            pending[kept - 1] = child;  // only a move dirties the array's line
     }
     pending.resize(kept);
     if (!pending.empty()) return true;

@@ -15,8 +15,11 @@ namespace brindle {
 // Sequence::create(a, b, nullptr), and whatever follows it is ignored; Spawn::create(nullptr)
 // is the empty Spawn. Children are retained at creation and released by stop. Each child
 // lives in exactly one of the two lists; the lists swap back when a run ends, ready for
-// RepeatForever. The lists are arrays: a Spawn steps all of its children every frame, and
-// their pointers side by side are one read instead of a walk over scattered links.
+// RepeatForever. The lists are arrays in the action arena, made at creation right after the
+// composite itself with room for every child: a Spawn steps all of its children every frame,
+// and the composite, its arrays and the children made just before it then lie together.
+using ChildActions = std::vector<Action*, ArenaAllocator<Action*>>;
+
 class Sequence : public FinitTimeAction {
 public:
     static Sequence* create(std::initializer_list<Action*> children);
@@ -30,8 +33,8 @@ public:
     void startWithTarget(Node* node) override;  // starts every child at once
     void stop() override;
 
-    std::vector<Action*> pending;   // front: the child being run
-    std::vector<Action*> finished;  // in the order the children finished
+    ChildActions pending;   // front: the child being run
+    ChildActions finished;  // in the order the children finished
 };
 
 class Spawn : public FinitTimeAction {
@@ -47,8 +50,8 @@ public:
     void startWithTarget(Node* node) override;
     void stop() override;
 
-    std::vector<Action*> pending;
-    std::vector<Action*> finished;
+    ChildActions pending;
+    ChildActions finished;
 };
 
 // Never finishes; ends only with its node's cleanup.

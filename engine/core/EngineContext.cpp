@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/action/ActionArena.h"
 #include "engine/action/ActionManager.h"
 #include "engine/action/Scheduler.h"
 #include "engine/audio/Music.h"
@@ -37,7 +38,8 @@ void queueSweepCandidate(Ref* object) {
 }
 
 EngineContext::EngineContext()
-    : actionManager(std::make_unique<ActionManager>()),
+    : actionArena(std::make_unique<ActionArena>()),
+      actionManager(std::make_unique<ActionManager>()),
       scheduler(std::make_unique<Scheduler>()),
       textureRegistry(std::make_unique<TextureRegistry>()),
       music(std::make_unique<Music>()),

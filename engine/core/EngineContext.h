@@ -27,6 +27,7 @@ class TextureRegistry;
 class Music;
 class SoundEffectRegistry;
 class GameObject;
+class ActionArena;
 
 // The engine's random source: a 32-bit Mersenne Twister and a uniform real over [0, 1).
 struct RandomSource {
@@ -46,6 +47,10 @@ public:
 
     void tick();
     void sweep();
+
+    // Where every action is allocated; first so that it goes last, after the shutdown has
+    // deleted the registered actions.
+    std::unique_ptr<ActionArena> actionArena;
 
     // Every registered object in the order of registration, each at its registrySlot. A slot
     // whose object the sweep deleted is null until the array is compacted (when holes make up
