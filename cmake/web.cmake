@@ -10,12 +10,35 @@ set_target_properties(mimosa-rush mimosa-capture mimosa-assetgen mimosa-fontgen 
 
 # The labels' face: the IPAexGothic file the Linux package depends on, shipped in the data.
 include(${CMAKE_SOURCE_DIR}/cmake/ShippedFont.cmake)
+# The glyphs of the title's labels, rendered ahead from that face for the page to draw the title
+# with before the face is in (platform/web/Font.cpp). They are rendered by the page's own
+# FreeType, in a build of the tool that Node.js runs here: the build machine's FreeType gives
+# the same metrics but, on a few curved glyphs, coverage one level apart, and the title is to
+# look exactly as the page's FreeType draws it.
+find_program(MIMOSA_NODE NAMES node nodejs REQUIRED DOC "Node.js, which runs the build's own tools")
+add_executable(mimosa-glyphgen tools/glyphgen/main.cpp)
+target_include_directories(mimosa-glyphgen PRIVATE ${MIMOSA_LAYER_tools})
+target_link_libraries(mimosa-glyphgen PRIVATE romp)
+# One file (the .wasm inside the .js) that reads and writes the build machine's files.
+target_link_options(mimosa-glyphgen PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lhtml5)
+set_target_properties(mimosa-glyphgen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+  CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+set(MIMOSA_TITLE_GLYPHS ${MIMOSA_DATA_DIR}/fonts/ipaexg-title.glyphs)
+add_custom_command(
+  OUTPUT ${MIMOSA_TITLE_GLYPHS}
+  COMMAND ${MIMOSA_NODE} $<TARGET_FILE:mimosa-glyphgen> ${MIMOSA_STAGED_FONT} IPAexGothic ${MIMOSA_TITLE_GLYPHS}
+  DEPENDS mimosa-glyphgen ${MIMOSA_STAGED_FONT}
+  COMMENT "Rendering the title's glyphs ahead"
+  VERBATIM)
+add_custom_target(title-glyphs ALL DEPENDS ${MIMOSA_TITLE_GLYPHS})
+add_dependencies(title-glyphs fonts)
 
 # --- the program: the game, or the capture runner when the address asks for it ----------
 add_executable(mimosa-web tools/web/main.cpp)
 target_include_directories(mimosa-web PRIVATE ${MIMOSA_LAYER_tools})
 target_link_libraries(mimosa-web PRIVATE mimosa-capture-runner)
-add_dependencies(mimosa-web assets fonts)
+add_dependencies(mimosa-web assets fonts title-glyphs)
 set_target_properties(mimosa-web PROPERTIES
   OUTPUT_NAME mimosa-rush SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${MIMOSA_SITE_DIR}
   # emscripten's optimiser runs on Node.js and needs Debian's modules, which the machine's
@@ -23,8 +46,10 @@ set_target_properties(mimosa-web PROPERTIES
   CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
 # The data folder is packed in two parts, both mounted at /data. mimosa-rush.data holds what the
 # title uses before the player's first key: the start-up's sheet, the title's background, the
-# girls it draws at random (game/Assets.h's kFirstGirl to kLastGirl), its music and the labels'
-# face; the program starts once it is in. mimosa-rush-more.data holds the rest: the page asks for
+# girls it draws at random (game/Assets.h's kFirstGirl to kLastGirl) and its labels' glyphs
+# rendered ahead; the program starts once it is in. Its music is in the rest: it is heard only
+# from the player's first key, and the page lets no key through before the rest is in (the
+# music waits for its file, platform/web/Arrival.cpp). mimosa-rush-more.data holds the rest: the page asks for
 # it once the first frame is on the canvas and waits for it before the first key goes to the game
 # (index.html). What tests write into the data folder (texture/test), the contact sheet and the
 # list of generated files are in neither.
@@ -36,7 +61,7 @@ set(MIMOSA_LAST_GIRL ${CMAKE_MATCH_1})
 if(MIMOSA_FIRST_GIRL STREQUAL "" OR MIMOSA_LAST_GIRL STREQUAL "")
   message(FATAL_ERROR "game/Assets.h names no kFirstGirl/kLastGirl: the title's part of the data cannot be listed")
 endif()
-set(MIMOSA_TITLE_DATA texture/default.png texture/bg/title.jpg sound/bgm/title.wav fonts/ipaexg.ttf)
+set(MIMOSA_TITLE_DATA texture/default.png texture/bg/title.jpg fonts/ipaexg-title.glyphs)
 foreach(girl RANGE ${MIMOSA_FIRST_GIRL} ${MIMOSA_LAST_GIRL})
   list(APPEND MIMOSA_TITLE_DATA texture/chara/${girl}.png)
 endforeach()
@@ -51,7 +76,7 @@ target_link_options(mimosa-web PRIVATE
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js -lhtml5
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/persist.js"
   ${MIMOSA_TITLE_PRELOADS})
-set_property(TARGET mimosa-web APPEND PROPERTY LINK_DEPENDS ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_STAGED_FONT}
+set_property(TARGET mimosa-web APPEND PROPERTY LINK_DEPENDS ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_TITLE_GLYPHS}
   ${CMAKE_SOURCE_DIR}/platform/web/persist.js)
 
 # The rest of the data, with the loader the page adds (emscripten's file packager).

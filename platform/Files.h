@@ -45,4 +45,10 @@ bool keepAside(const std::string& path, std::string* aside, std::string* error);
 // done. False, with *error, when the lock cannot be had; otherwise body's result.
 bool withExclusiveLock(const std::string& lockPath, const std::function<bool()>& body, std::string* error);
 
+// Runs then once the data file at path has come: at once on every system but the browser,
+// whose page brings the second part of its data after the first frame. There it runs from the
+// event pump (pumpEvents) once the file is there, or once all the data has come without it,
+// so that the caller meets a file that is missing for good as it would anywhere else.
+void whenThere(const std::string& path, std::function<void()> then);
+
 }  // namespace platform::files

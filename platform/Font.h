@@ -11,6 +11,8 @@
 
 namespace platform::font {
 
+struct GlyphTable;
+
 struct Point {
     int32_t x = 0, y = 0;
 };
@@ -101,6 +103,16 @@ public:
         int index = 0;  // the face within the file
         bool coversLanguage = false;
     };
+
+    // Only the backends built on FreeType have these two.
+    // The face in the candidate's file, sized for the request as open() sizes the face it finds.
+    static std::unique_ptr<Font> openFile(const Request& request, const Candidate& face, std::string* error);
+    // A font whose face file may not be there yet: it serves the glyphs of the table (rendered
+    // ahead from that face for this request, GlyphTable::renderedFor) with the table's metrics,
+    // and opens the file as openFile does only for a character the table lacks. A face that
+    // cannot be opened then is said once on stderr, naming the file, and such characters come
+    // out blank.
+    static std::unique_ptr<Font> openAhead(const Request& request, const Candidate& face, GlyphTable table);
 
 private:
     Font() = default;

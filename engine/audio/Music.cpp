@@ -5,12 +5,14 @@
 
 #include "engine/audio/Wave.h"
 #include "platform/Audio.h"
+#include "platform/Files.h"
 
 namespace brindle {
 
 Music::Music() = default;
 
 Music::~Music() {
+    *alive_ = false;  // a track still waiting for its file is not loaded
     {
         std::lock_guard<std::mutex> lock(mutex);
         closing = true;  // a thread still loading now frees its buffer instead of publishing
@@ -42,9 +44,14 @@ void Music::play(const std::string& name) {
         loaders.push_back({std::move(thread), std::move(done)});
         return;
     } catch (const std::system_error&) {
-        // No thread to be had (a browser page has none): the track loads here and now.
+        // No thread to be had (a browser page has none): the track loads here and now, or,
+        // where its file comes after the first frame (the page's second part of its data),
+        // once it is there (the file loadSound reads). A newer play or the end of the music
+        // meanwhile wins, as above.
     }
-    load(ticket, name);
+    platform::files::whenThere("sound/bgm/" + name, [this, ticket, name, alive = alive_] {
+        if (*alive) load(ticket, name);
+    });
 }
 
 void Music::load(uint64_t ticket, const std::string& name) {

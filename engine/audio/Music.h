@@ -51,6 +51,8 @@ private:
     uint64_t latest = 0;  // ticket of the most recent play; only its loader may publish
     bool closing = false;
     std::list<Loader> loaders;  // main thread only
+    // False once the music is gone: a load waiting for its file (main thread only) then drops it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace brindle

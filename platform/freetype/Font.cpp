@@ -2,6 +2,7 @@
 // Linux, the file shipped with the page in the browser): the face sized to a Windows cell
 // height, and coverage bitmaps reduced to the 17 levels of the Windows gray-level glyph format.
 #include "platform/Font.h"
+#include "platform/GlyphTable.h"
 #include "platform/common/Font.h"
 
 #include <ft2build.h>
@@ -10,12 +11,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::font {
 
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    // A font opened ahead of its face (openAhead): the glyphs rendered ahead, and what opens the
+    // face for a character they lack.
+    struct Ahead {
+        GlyphTable table;
+        Request request;
+        Candidate face;
+        bool tried = false;
+        std::unique_ptr<Font> opened;
+    };
+    std::unique_ptr<Ahead> ahead;
     ~Impl() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -121,10 +133,38 @@ std::unique_ptr<Font> Font::openFirst(const Request& request, const std::vector<
     return font;
 }
 
+std::unique_ptr<Font> Font::openFile(const Request& request, const Candidate& face, std::string* error) {
+    std::string why;
+    return openFirst(request, {face}, &why, error, nullptr, nullptr);
+}
+
+std::unique_ptr<Font> Font::openAhead(const Request& request, const Candidate& face, GlyphTable table) {
+    std::unique_ptr<Font> font(new Font());
+    font->metrics_ = table.metrics;
+    font->file_ = face.file;
+    font->family_ = face.family;
+    font->coversLanguage_ = face.coversLanguage;
+    font->impl_ = std::make_unique<Impl>();
+    font->impl_->ahead = std::make_unique<Impl::Ahead>(Impl::Ahead{std::move(table), request, face, false, nullptr});
+    return font;
+}
+
 Font::~Font() = default;
 
 Glyph Font::glyph(uint32_t character) const {
     Glyph g;
+    if (Impl::Ahead* ahead = impl_->ahead.get()) {
+        if (auto it = ahead->table.glyphs.find(character); it != ahead->table.glyphs.end()) return it->second;
+        if (!ahead->tried) {
+            ahead->tried = true;
+            std::string error;
+            ahead->opened = openFile(ahead->request, ahead->face, &error);
+            if (!ahead->opened) std::fprintf(stderr, "font: %s\n", error.c_str());
+        }
+        if (ahead->opened) return ahead->opened->glyph(character);
+        g.metrics.gmBlackBoxX = g.metrics.gmBlackBoxY = 1;
+        return g;
+    }
     FT_Face face = impl_->face;
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||

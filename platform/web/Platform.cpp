@@ -69,6 +69,7 @@ bool Window::fullscreen() const {
 
 bool pumpEvents() {
     web::fileInputEvents();
+    web::runArrivals();
     return gQuitRequested;
 }
 

@@ -7,4 +7,7 @@ namespace platform::web {
 // device queues; pumpEvents calls it.
 void fileInputEvents();
 
+// Runs what waits for data files that have come since (files::whenThere); pumpEvents calls it.
+void runArrivals();
+
 }  // namespace platform::web

@@ -6,7 +6,8 @@ Chromium through the DevTools protocol. One case a run:
 
     dumps     the identity test's key scripts through index.html?capture=: every dump equals
               the Linux runner's (numbers within 1e-4; deltaTime and the debug text aside)
-    shots     the same runs' shots beside Linux's, within the tolerance below
+    shots     the same runs' shots beside Linux's, within the tolerance below; the title's and
+              the menu's equal, pixel for pixel, a page's that renders every glyph with the face
     play      the real page: started by a real Space, a whole game to the result with real
               keys, the best count still there after a reload, the console free of errors
     gamepad   a stubbed standard pad (navigator.getGamepads replaced before the page loads)
@@ -93,9 +94,9 @@ def run_linux(capture, data, words, out):
         fail("the Linux runner failed (%d): %s" % (r.returncode, r.stderr[-2000:]))
 
 
-def run_page(browser, server, words, out, timeout=240):
+def run_page(browser, server, words, out, timeout=240, query=""):
     """The same command line through index.html?capture=; writes its files into out."""
-    browser.navigate(server.url + "index.html?capture=" + urllib.parse.quote(" ".join(words)))
+    browser.navigate(server.url + "index.html?capture=" + urllib.parse.quote(" ".join(words)) + query)
     result = browser.wait_for("window.mimosaCapture", timeout, "the page's capture run to end")
     if result["status"] != 0:
         fail("the page's capture run ended with status %d: %s" % (result["status"], result.get("stderr")))
@@ -204,6 +205,19 @@ def case_shots(args):
                 problems.append("%s/%s.png: %s" % (name, f, why))
 
     capture_cases(args, ["menu", "play"], check)
+    # The title's labels are drawn from glyphs rendered ahead at build time until the face is
+    # in; a page that renders them with the face itself (?glyphs=face) must show the very
+    # same title and menu, pixel for pixel.
+    words, dumps, shots = read_scripts(args.scripts)["menu"]
+    face_out = os.path.join(args.out, "menu", "web-face")
+    shutil.rmtree(face_out, ignore_errors=True)
+    with Server(args.site) as server, Browser() as browser:
+        run_page(browser, server, with_outputs(words, [], shots), face_out, query="&glyphs=face")
+    for f in shots:
+        same = pixels(os.path.join(args.out, "menu", "web", f + ".png")) == pixels(os.path.join(face_out, f + ".png"))
+        print("  menu/%s.png with the face's own glyphs: %s" % (f, "the same" if same else "different"))
+        if not same:
+            problems.append("menu/%s.png differs from the page's that renders the title's glyphs with the face" % f)
     if problems:
         fail("the browser's shots are not beside Linux's:\n" + "\n".join(problems))
 
