@@ -15,8 +15,7 @@ const glm::mat4 kProjection2D{
     glm::vec4(-1.0f, -1.0f, 0.0f, 1.0f),
 };
 
-PoligonBufferArray2D::PoligonBufferArray2D()
-    : vertexArray(vertexCapacity), slotTable(quadCapacity), slots(quadCapacity) {
+PoligonBufferArray2D::PoligonBufferArray2D() {
     for (int i = 0; i < quadCapacity; ++i) slotTable[i] = &slots[i];
 }
 

@@ -2,8 +2,8 @@
 // pixels of the 800 x 600 screen, origin bottom-left, y up, alpha blending on.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "platform/Gfx.h"
 
@@ -26,6 +26,8 @@ class PoligonBufferArray2D : public DrawArray {
 public:
     PoligonBufferArray2D();
     ~PoligonBufferArray2D() override = default;
+    PoligonBufferArray2D(const PoligonBufferArray2D&) = delete;  // slotTable points into slots
+    PoligonBufferArray2D& operator=(const PoligonBufferArray2D&) = delete;
 
     // Takes the next quad: six zeroed vertices. Null once the batch is full.
     QuadSlot* allocQuad();
@@ -36,12 +38,14 @@ public:
     // flushQueuedQuads); any other batch flushes the run, binds texture and draws.
     void queue(platform::gfx::Texture* texture);
 
-    int quadCapacity = 1;
-    int vertexCapacity = 6;
+    // Every batch holds one quad, so its arrays live inside it: one block a node, not four.
+    static constexpr int kQuads = 1;
+    int quadCapacity = kQuads;
+    int vertexCapacity = 6 * kQuads;
     int vertexCount = 0;
-    std::vector<Vertex2D> vertexArray;
-    std::vector<QuadSlot*> slotTable;
-    std::vector<QuadSlot> slots;
+    std::array<Vertex2D, 6 * kQuads> vertexArray{};
+    std::array<QuadSlot*, kQuads> slotTable{};
+    std::array<QuadSlot, kQuads> slots;
 };
 
 void apply2DRenderState();

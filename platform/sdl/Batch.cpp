@@ -65,6 +65,12 @@ void Device::Impl::queueQuads(Device& d, const Vertex* vertices, int quadCount) 
     b.kept.assign({0, 1, 2, 3, 4, 5});
     const Level level = chooseLevel(d, 0, 0);
     startRun(d, level);
+    // What queueKept takes for each quad, the same for the whole run.
+    const bool textured = level.texture != nullptr;
+    const float wide = static_cast<float>(level.width), high = static_cast<float>(level.height);
+    const float sdlWidth = wide + (texelEdgeQuirk ? 1.0f : 0.0f);
+    const float sdlHeight = high + (texelEdgeQuirk ? 1.0f : 0.0f);
+    TriangleCut cut{textured, texelEdgeQuirk, wide, high, &d.stats_.triangles, nullptr};
     const float(&s)[2][4] = screen;
     auto project = [&s](const Vertex& v, SDL_Vertex* out) {
         projectAffine(s, v, &out->position.x, &out->position.y);
@@ -83,7 +89,13 @@ void Device::Impl::queueQuads(Device& d, const Vertex* vertices, int quadCount) 
         else project(v[5], &p[5]);
         trackReach(d, level);
         const size_t firstVertex = b.vertices.size(), firstIndex = b.indices.size();
-        queueKept(d, level);
+        // queueKept of the six corners: the rectangle path, else each triangle.
+        if (b.addRectangle(p[0], p[1], p[2], p[3], p[4], p[5], textured, d.alphaBlend_, wide, high, sdlWidth, sdlHeight)) {
+            ++d.stats_.rectangles;
+        } else {
+            cut.reach = b.reach.tracking ? &b.reach : nullptr;
+            queueQuadTriangles(b, cut, p);
+        }
         if (level.texture) settleLevelModes(d, level, firstVertex, firstIndex);
     }
 }

@@ -24,6 +24,12 @@ struct Reach {
     bool mirrored = false;
 };
 
+// The last quotients the triangle path's texel spread took along one axis (Triangles.cpp).
+struct SpreadMemo {
+    float lo = 0, hi = 0, stretch = 1;  // lo == hi never asks for a stretch
+    float texels = 0, toSdl = 1;
+};
+
 // A vertex to window pixels through the combined matrix folded to the screen (foldToScreen).
 inline void projectAffine(const float (&s)[2][4], const Vertex& v, float* sx, float* sy) {
     *sx = snap(s[0][0] * v.x + s[0][1] * v.y + s[0][2] * v.z + s[0][3]);
@@ -44,6 +50,7 @@ struct Batch {
     std::vector<int> kept;  // indices into projected, three a triangle, after culling
     std::vector<SDL_Vertex> polygon, clipped, pieces;
     Reach reach;  // of the submission being queued, while it may go unblended
+    SpreadMemo spreadMemo[2];
     // The latest submission, set aside while the draws queued before it are flushed.
     std::vector<SDL_Vertex> heldVertices;
     std::vector<int> heldIndices;

@@ -22,16 +22,21 @@ struct TriangleSink {
     float texelsWide, texelsHigh;  // of the level drawn
     int* triangles;
     Reach* reach;  // null unless the reads are tracked
+    SpreadMemo* memo;  // one an axis
 
     // SDL's software filler truncates u * size at each corner to a texel s and spreads a
     // triangle's range [s0, s1] over the texels s0 .. s1 - 1 only (measured). The texels
     // [a, b] that Direct3D shows therefore go to it as [a, b + 1]; for a whole texture that is
     // what its storage one texel wider gives (see Texture::level).
-    static void spread(SDL_Vertex* t, float SDL_FPoint::*axis, float texels) {
+    static void spread(SDL_Vertex* t, float SDL_FPoint::*axis, float texels, SpreadMemo& m) {
         const float u0 = t[0].tex_coord.*axis, u1 = t[1].tex_coord.*axis, u2 = t[2].tex_coord.*axis;
         const float lo = least(u0, u1, u2) * texels, hi = most(u0, u1, u2) * texels;
         if (!(hi > lo)) return;
-        const float stretch = (hi - lo + 1) / (hi - lo), toSdl = 1.0f / (texels + 1);
+        // The two divisions were most of a sprite's queueing; a run's triangles mostly repeat
+        // the last one's range, so their quotients are kept (the same operands, the same value).
+        if (lo != m.lo || hi != m.hi) m.lo = lo, m.hi = hi, m.stretch = (hi - lo + 1) / (hi - lo);
+        if (texels != m.texels) m.texels = texels, m.toSdl = 1.0f / (texels + 1);
+        const float stretch = m.stretch, toSdl = m.toSdl;
         for (int i = 0; i < 3; ++i) {
             float& u = t[i].tex_coord.*axis;
             const float s = lo + (u * texels - lo) * stretch;
@@ -47,8 +52,8 @@ struct TriangleSink {
         vertices.push_back(c);
         SDL_Vertex* t = &vertices[base];
         if (textured && software) {
-            spread(t, &SDL_FPoint::x, texelsWide);
-            spread(t, &SDL_FPoint::y, texelsHigh);
+            spread(t, &SDL_FPoint::x, texelsWide, memo[0]);
+            spread(t, &SDL_FPoint::y, texelsHigh, memo[1]);
             if (reach) {
                 // SDL truncates u * size at each corner and interpolates between: it reads
                 // the corners' texels and those between, never past the largest.
@@ -231,8 +236,42 @@ struct TriangleSink {
 void queueTriangle(Batch& batch, const TriangleCut& cut, const SDL_Vertex& a, const SDL_Vertex& b,
                    const SDL_Vertex& c) {
     TriangleSink sink{batch.vertices, batch.indices, batch.polygon, batch.clipped, batch.pieces, cut.textured,
-                      cut.software, cut.texelsWide, cut.texelsHigh, cut.triangles, cut.reach};
+                      cut.software, cut.texelsWide, cut.texelsHigh, cut.triangles, cut.reach, batch.spreadMemo};
     if (!sink.pushPlain(a, b, c)) sink(a, b, c);
+}
+
+void queueQuadTriangles(Batch& batch, const TriangleCut& cut, const SDL_Vertex* q) {
+    TriangleSink sink{batch.vertices, batch.indices, batch.polygon, batch.clipped, batch.pieces, cut.textured,
+                      cut.software, cut.texelsWide, cut.texelsHigh, cut.triangles, cut.reach, batch.spreadMemo};
+    if (sink.textured && sink.software) {
+        // Bounds of all six corners hold each triangle's: when they pass pushPlain's checks,
+        // each triangle passes them too and goes straight to push. A triangle's cross product
+        // is at most twice the bounds' area; four times leaves room for its rounding.
+        float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
+        float u0 = q[0].tex_coord.x, u1 = u0, v0 = q[0].tex_coord.y, v1 = v0;
+        bool plain = true;
+        for (int i = 0; i < 6; ++i) {
+            const SDL_Vertex& v = q[i];
+            plain = plain && TriangleSink::inside(v) && v.tex_coord.x >= 0 && v.tex_coord.x <= 1 &&
+                    v.tex_coord.y >= 0 && v.tex_coord.y <= 1;
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+            u0 = std::min(u0, v.tex_coord.x), u1 = std::max(u1, v.tex_coord.x);
+            v0 = std::min(v0, v.tex_coord.y), v1 = std::max(v1, v.tex_coord.y);
+        }
+        if (plain && x1 - x0 <= kLargestSoftwareSpan && y1 - y0 <= kLargestSoftwareSpan &&
+            (u1 - u0) * sink.texelsWide <= kLargestSoftwareSpan && (v1 - v0) * sink.texelsHigh <= kLargestSoftwareSpan) {
+            const double cross = 4.0 * (static_cast<double>(x1) - x0) * (static_cast<double>(y1) - y0);
+            const double mostU = u1 * (sink.texelsWide + 1.0), mostV = v1 * (sink.texelsHigh + 1.0);
+            if (4.0 * (cross + 4.0 * 800.0) * (std::max(mostU, mostV) + 1.0) < 2.0e9) {
+                sink.push(q[0], q[1], q[2]);
+                sink.push(q[3], q[4], q[5]);
+                return;
+            }
+        }
+    }
+    if (!sink.pushPlain(q[0], q[1], q[2])) sink(q[0], q[1], q[2]);
+    if (!sink.pushPlain(q[3], q[4], q[5])) sink(q[3], q[4], q[5]);
 }
 
 }  // namespace platform::gfx

@@ -20,4 +20,7 @@ struct TriangleCut {
 void queueTriangle(Batch& batch, const TriangleCut& cut, const SDL_Vertex& a, const SDL_Vertex& b,
                    const SDL_Vertex& c);
 
+// Both triangles of a quad of six corners, 0-1-2 and 3-4-5, each as queueTriangle queues it.
+void queueQuadTriangles(Batch& batch, const TriangleCut& cut, const SDL_Vertex* quad);
+
 }  // namespace platform::gfx
