@@ -8,8 +8,10 @@ MIMOSA_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-mixer-2.0-0  # the mixer the game loads at run time; the -dev package is for its header
+  libsdl2-image-2.0-0  # loaded at run time too, for pictures other than PNG and JPEG and the encoders
   libfreetype-dev libfontconfig-dev zlib1g-dev libglm-dev nlohmann-json3-dev
   libjpeg62-turbo-dev  # JPEGs are decoded with libjpeg directly (CMYK, and its warnings)
+  libpng-dev  # and PNGs with libpng
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3 time
