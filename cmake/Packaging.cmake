@@ -66,10 +66,11 @@ scripted keys and writes screenshots and JSON dumps of its scenes.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Labels are drawn with a Japanese face that fontconfig finds for "Meiryo". The sound mixer is
-# loaded with dlopen, so shlibdeps cannot see it: its floor is the one its symbols file gives
-# the calls platform/sdl/Mixer.h makes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, libsdl2-mixer-2.0-0 (>= 2.0.4)")
+# Labels are drawn with a Japanese face that fontconfig finds for "Meiryo". The sound mixer and
+# SDL2_image are loaded with dlopen, so shlibdeps cannot see them: the mixer's floor is the one
+# its symbols file gives the calls platform/sdl/Mixer.h makes; SDL2_image's is the first with
+# IMG_SaveJPG_RW (platform/sdl/Image.cpp).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipaexfont-gothic, libsdl2-mixer-2.0-0 (>= 2.0.4), libsdl2-image-2.0-0 (>= 2.0.2)")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -59,6 +59,10 @@ OutputState openOutput();
 // calls off an open that has not begun and waits for one under way.
 void openOutputDeferred();
 void startDeferredOpen();
+// The output is about to be closed: a deferred open that has not begun is called off, and one
+// under way stops at its next step (between two of the mixer's libraries, or before the
+// device), so that it ends while the caller shuts the rest down. closeOutput still waits for it.
+void callOffDeferredOpen();
 // Stops every buffer and closes the output. Buffers may outlive it; they no longer sound.
 void closeOutput();
 OutputInfo outputInfo();

@@ -8,8 +8,10 @@ MIMOSA_PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-mixer-2.0-0  # the mixer the game loads at run time; the -dev package is for its header
+  libsdl2-image-2.0-0  # loaded at run time too, for pictures other than PNG and JPEG and the encoders
   libfreetype-dev libfontconfig-dev zlib1g-dev libglm-dev nlohmann-json3-dev
   libjpeg62-turbo-dev  # JPEGs are decoded with libjpeg directly (CMYK, and its warnings)
+  libpng-dev  # and PNGs with libpng
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3 time
@@ -26,8 +28,9 @@ MIMOSA_PACKAGES=(
   # The browser build: emscripten and its optimiser, stb_image for pictures, Chromium and the
   # DevTools client its tests drive it with (Debian's, seen by /usr/bin/python3), and what
   # unpacking FreeType's source package takes (dpkg-dev above, its patches applied by quilt's
-  # own code in dpkg-source).
-  emscripten binaryen libstb-dev chromium python3-websocket
+  # own code in dpkg-source), and Node.js, which runs the tools the browser build makes for
+  # itself (the title's glyphs and the start-up's sheet decoded ahead by the page's own code).
+  emscripten binaryen libstb-dev chromium python3-websocket nodejs
 )
 # The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not
 # have them they are left out (./test then says, on its own summary line, that no fuzzing ran);

@@ -46,6 +46,9 @@ struct Runtime {
 std::unique_ptr<Runtime> runtime;
 
 Runtime::~Runtime() {
+    // The output's open, if still under way (a quit on the first frames), ends while the
+    // engine is taken down, rather than being waited for after it.
+    if (audioUp) platform::audio::callOffDeferredOpen();
     destroyRootGameObject();
     stopEngine(std::move(context));  // the default sheet goes with its texture entry
     if (audioUp) platform::audio::closeOutput();  // after every buffer the engine held is gone

@@ -268,7 +268,12 @@ int SDLCALL runDeferredOpen(void*) {
     Opened opened;
     if (!cancelled) {
         std::string loadError;
-        mix = mixer::functions(&loadError);
+        // Loaded a library at a time, so that a close (a player who quits on the first frame)
+        // waits for one library's load, not for the two dozen the mixer pulls in.
+        mix = mixer::functions(&loadError, [&o] {
+            std::lock_guard<std::mutex> lock(o.mutex);
+            return !o.cancelled;
+        });
         // A close that came while the mixer loaded (a player who quits on the first frame)
         // calls the device off too: opening it only to close it would cost its start and
         // SDL's drain at close, and without a device the failed driver's quit and the dummy
@@ -324,14 +329,19 @@ void startDeferredOpen() {
     giveGo(false);
 }
 
+void callOffDeferredOpen() {
+    // A deferred open that has not begun is called off rather than run to be closed; one
+    // under way stops loading the mixer at its next library and does not open the device.
+    std::lock_guard<std::mutex> lock(output().mutex);
+    giveGo(true);
+    if (output().opening) output().cancelled = true;
+}
+
 void closeOutput() {
+    callOffDeferredOpen();
     SDL_Thread* opener = nullptr;
     {
-        // A deferred open that has not begun is called off rather than run to be closed; one
-        // under way does not open the device once its mixer has loaded.
         std::lock_guard<std::mutex> lock(output().mutex);
-        giveGo(true);
-        if (output().opening) output().cancelled = true;
         opener = output().opener;
         output().opener = nullptr;
     }

@@ -1,9 +1,12 @@
-// Picture files through SDL2_image: loading with clear reasons, and encoding screenshots and
-// assets in memory before one checked write.
+// Picture files: loading with clear reasons (PNG with libpng and JPEG with libjpeg here, any
+// other kind through SDL2_image), and encoding screenshots and assets in memory before one
+// checked write.
 #include "platform/Image.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <csetjmp>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "platform/Files.h"
@@ -24,6 +28,46 @@ namespace platform::image {
 namespace {
 
 constexpr char kIncomplete[] = "the picture is incomplete: the file ends early";
+
+// --- SDL2_image, loaded when first needed --------------------------------------------------
+// Linked, it and what it pulls in (TIFF, WebP and their codecs, a dozen libraries) would be
+// loaded and relocated before the game's main() runs, for the kinds of picture the game never
+// reads; PNG and JPEG files are decoded here without it.
+
+struct PictureLibrary {
+    decltype(&IMG_Load_RW) Load_RW = nullptr;
+    decltype(&IMG_SavePNG_RW) SavePNG_RW = nullptr;
+    decltype(&IMG_SaveJPG_RW) SaveJPG_RW = nullptr;
+};
+
+// The process's SDL2_image, loaded once; null with the reason (naming the library) when it
+// cannot be. Neither the library nor its table is ever let go.
+const PictureLibrary* pictureLibrary(std::string* error) {
+    static std::once_flag once;
+    static PictureLibrary table;
+    static const PictureLibrary* loaded = nullptr;
+    static std::string reason;
+    std::call_once(once, [] {
+        constexpr char kLibrary[] = "libSDL2_image-2.0.so.0";
+        void* handle = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            reason = std::string("cannot load the picture library ") + kLibrary + ": " + (why ? why : "no reason given");
+            return;
+        }
+        // dlsym's void* becomes each pointer's own type; POSIX guarantees the conversion.
+        auto lookUp = [&](auto* pointer, const char* name) {
+            *pointer = reinterpret_cast<std::remove_reference_t<decltype(*pointer)>>(dlsym(handle, name));
+            if (!*pointer && reason.empty()) reason = std::string("the picture library ") + kLibrary + " lacks " + name;
+        };
+        lookUp(&table.Load_RW, "IMG_Load_RW");
+        lookUp(&table.SavePNG_RW, "IMG_SavePNG_RW");
+        lookUp(&table.SaveJPG_RW, "IMG_SaveJPG_RW");
+        if (reason.empty()) loaded = &table;
+    });
+    if (!loaded && error) *error = reason;
+    return loaded;
+}
 
 SDL_Surface* wrap(const uint32_t* argb, int width, int height) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
@@ -67,10 +111,14 @@ using Encoder = int (*)(SDL_Surface*, SDL_RWops*, int quality);
 bool encodeAndWrite(const std::string& path, SDL_Surface* s, Encoder encode, int quality, std::string* error) {
     std::vector<unsigned char> bytes;
     SDL_RWops* rw = memoryWriter(&bytes);
-    const bool encoded = rw && encode(s, rw, quality) == 0;
+    std::string reason;
+    const PictureLibrary* library = pictureLibrary(&reason);
+    const bool encoded = rw && library && encode(s, rw, quality) == 0;  // the encoder closes rw
+    if (rw && !library) SDL_RWclose(rw);
+    if (!encoded && library) reason = SDL_GetError();  // what IMG_GetError stands for
     SDL_FreeSurface(s);
     if (!encoded) {
-        if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+        if (error) *error = "cannot write " + path + ": " + reason;
         return false;
     }
     return files::replaceFile(path, std::string(bytes.begin(), bytes.end()), error);
@@ -274,9 +322,167 @@ SDL_Surface* decodeJpeg(const unsigned char* bytes, size_t size, std::string* er
     return surface;
 }
 
+// --- PNG -------------------------------------------------------------------------------
+// PNGs are decoded with libpng as SDL2_image 2.6 decodes them: the same transforms, into the
+// surface it would make (format, palette and colour key), with its message when libpng fails
+// and libpng's own default reports on stderr (PngDecode.* compares the two surface for
+// surface).
+
+struct PngSource {
+    const unsigned char* bytes;
+    size_t size;
+    size_t at;
+};
+
+void readPngBytes(png_structp png, png_bytep area, png_size_t size) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (size > source->size - source->at) png_error(png, "the file ends early");
+    std::memcpy(area, source->bytes + source->at, size);
+    source->at += size;
+}
+
+// Everything the decoding changes lives here, outside the function that calls setjmp, so
+// that nothing is lost or left behind when libpng jumps back.
+struct PngDecoding {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    SDL_Surface* surface = nullptr;
+    png_bytep* rows = nullptr;
+    const char* error = nullptr;
+};
+
+void decodePngInto(PngSource* source, PngDecoding* d) {
+    d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!d->png) {
+        d->error = "Couldn't allocate memory for PNG file or incompatible PNG dll";
+        return;
+    }
+    d->info = png_create_info_struct(d->png);
+    if (!d->info) {
+        d->error = "Couldn't create image information for PNG file";
+        return;
+    }
+    if (setjmp(png_jmpbuf(d->png))) {
+        d->error = "Error reading the PNG file.";
+        return;
+    }
+    png_set_read_fn(d->png, source, readPngBytes);
+    png_read_info(d->png, d->info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    png_set_strip_16(d->png);
+    png_set_interlace_handling(d->png);
+    png_set_packing(d->png);
+    if (colourType == PNG_COLOR_TYPE_GRAY) png_set_expand(d->png);
+    if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d->png);
+    // One fully transparent palette entry among opaque ones becomes the colour key; any other
+    // transparency in a palette, a full alpha channel.
+    int key = -1;
+    png_color_16p keyColour = nullptr;
+    if (png_get_valid(d->png, d->info, PNG_INFO_tRNS)) {
+        png_bytep alphas = nullptr;
+        int alphaCount = 0;
+        png_get_tRNS(d->png, d->info, &alphas, &alphaCount, &keyColour);
+        if (colourType == PNG_COLOR_TYPE_PALETTE) {
+            int j = 0, transparent = -1;
+            for (; j < alphaCount; ++j) {
+                if (alphas[j] == 0) {
+                    if (transparent >= 0) break;
+                    transparent = j;
+                } else if (alphas[j] != 255) {
+                    break;
+                }
+            }
+            if (j == alphaCount) key = transparent;
+            else png_set_expand(d->png);
+        } else {
+            // The colour, mapped below. A grey picture's transparent colour has become an
+            // alpha channel by then (png_set_expand), and its two 8-bit channels make it
+            // RGB565 to SDL2_image: kept, so that every file decodes as it always has.
+            key = 0;
+        }
+    }
+    png_read_update_info(d->png, d->info);
+    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    const int channels = png_get_channels(d->png, d->info);
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (channels == 3) {
+        format = SDL_PIXELFORMAT_RGB24;
+    } else if (channels == 4) {
+        format = SDL_PIXELFORMAT_RGBA32;
+    } else {
+        switch (bitDepth * channels) {
+        case 1: format = SDL_PIXELFORMAT_INDEX1MSB; break;
+        case 4: format = SDL_PIXELFORMAT_INDEX4MSB; break;
+        case 8: format = SDL_PIXELFORMAT_INDEX8; break;
+        case 12: format = SDL_PIXELFORMAT_RGB444; break;
+        case 15: format = SDL_PIXELFORMAT_RGB555; break;
+        case 16: format = SDL_PIXELFORMAT_RGB565; break;
+        default: break;
+        }
+    }
+    d->surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 0, format);
+    if (!d->surface) {
+        d->error = SDL_GetError();
+        return;
+    }
+    if (key != -1) {
+        if (colourType != PNG_COLOR_TYPE_PALETTE)
+            key = static_cast<int>(SDL_MapRGB(d->surface->format, static_cast<Uint8>(keyColour->red),
+                                              static_cast<Uint8>(keyColour->green), static_cast<Uint8>(keyColour->blue)));
+        SDL_SetColorKey(d->surface, SDL_TRUE, static_cast<Uint32>(key));
+    }
+    d->rows = static_cast<png_bytep*>(SDL_malloc(sizeof(png_bytep) * height));
+    if (!d->rows) {
+        d->error = "Out of memory";
+        return;
+    }
+    for (png_uint_32 y = 0; y < height; ++y)
+        d->rows[y] = static_cast<png_bytep>(d->surface->pixels) + static_cast<size_t>(y) * d->surface->pitch;
+    png_read_image(d->png, d->rows);  // what follows the pixels is not read
+    if (SDL_Palette* palette = d->surface->format->palette) {
+        png_colorp colours = nullptr;
+        int colourCount = 0;
+        png_get_PLTE(d->png, d->info, &colours, &colourCount);
+        if (colourType == PNG_COLOR_TYPE_GRAY) {
+            palette->ncolors = 256;
+            for (int i = 0; i < 256; ++i) palette->colors[i] = {static_cast<Uint8>(i), static_cast<Uint8>(i), static_cast<Uint8>(i), palette->colors[i].a};
+        } else if (colourCount > 0) {
+            palette->ncolors = colourCount;
+            for (int i = 0; i < colourCount; ++i)
+                palette->colors[i] = {colours[i].red, colours[i].green, colours[i].blue, palette->colors[i].a};
+        }
+    }
+}
+
+SDL_Surface* decodePngBytes(const unsigned char* bytes, size_t size, std::string* error) {
+    PngSource source{bytes, size, 0};
+    PngDecoding d;
+    decodePngInto(&source, &d);
+    if (d.png) png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
+    SDL_free(d.rows);
+    if (!d.error) return d.surface;
+    if (error) *error = d.error;
+    SDL_FreeSurface(d.surface);
+    return nullptr;
+}
+
 }  // namespace
 
 namespace detail {
+
+SDL_Surface* decodePng(const unsigned char* bytes, size_t size, std::string* error) {
+    return decodePngBytes(bytes, size, error);
+}
+
+SDL_Surface* decodeWithPictureLibrary(const unsigned char* bytes, size_t size, std::string* error) {
+    const PictureLibrary* library = pictureLibrary(error);
+    if (!library) return nullptr;
+    SDL_Surface* loaded = library->Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+    if (!loaded && error) *error = SDL_GetError();  // what IMG_GetError stands for
+    return loaded;
+}
 
 bool endsEarly(const unsigned char* bytes, size_t size) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -310,10 +516,15 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
 
     const bool early = endsEarly(bytes.data(), bytes.size());
     const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    const bool png = bytes.size() >= 4 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0;  // as SDL2_image tells one
     std::string reason, damage;
-    SDL_Surface* loaded = jpeg ? decodeJpeg(bytes.data(), bytes.size(), &reason, &damage)
-                               : IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!jpeg && !loaded) reason = IMG_GetError();
+    SDL_Surface* loaded = nullptr;
+    if (jpeg) {
+        loaded = decodeJpeg(bytes.data(), bytes.size(), &reason, &damage);
+    } else {
+        loaded = png ? decodePng(bytes.data(), bytes.size(), &reason)
+                     : decodeWithPictureLibrary(bytes.data(), bytes.size(), &reason);
+    }
     if (!loaded) return failWith(early ? std::string(kIncomplete) + " (" + reason + ")" : reason);
     // A file cut short is said so in those words (libjpeg's warning would only add that the
     // data ended); other damage in libjpeg's.
@@ -326,7 +537,8 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
 
 bool savePng(const std::string& path, const uint32_t* argb, int width, int height,
              std::string* error) {
-    auto encode = [](SDL_Surface* s, SDL_RWops* rw, int) { return IMG_SavePNG_RW(s, rw, 1); };
+    // Called once the library has loaded (encodeAndWrite).
+    auto encode = [](SDL_Surface* s, SDL_RWops* rw, int) { return pictureLibrary(nullptr)->SavePNG_RW(s, rw, 1); };
     // A picture of 256 colours or fewer is stored with a palette: the same texels once loaded,
     // in a quarter of the bytes to inflate (a sheet of a few cells is megabytes of zeros).
     SDL_Surface* indexed = width > 0 && height > 0 ? indexedCopy(argb, width, height) : nullptr;
@@ -460,7 +672,7 @@ bool savePngFast(const std::string& path, const uint32_t* argb, int width, int h
 bool saveJpeg(const std::string& path, const uint32_t* argb, int width, int height, int quality,
               std::string* error) {
     return save(path, argb, width, height,
-                [](SDL_Surface* s, SDL_RWops* rw, int q) { return IMG_SaveJPG_RW(s, rw, 1, q); }, quality,
+                [](SDL_Surface* s, SDL_RWops* rw, int q) { return pictureLibrary(nullptr)->SaveJPG_RW(s, rw, 1, q); }, quality,
                 error);
 }
 

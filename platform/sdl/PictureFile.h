@@ -18,4 +18,10 @@ SDL_Surface* loadSurface(const std::string& path, std::string* error, std::strin
 // True when the bytes start like a PNG or JPEG whose structure stops before its end marker.
 bool endsEarly(const unsigned char* bytes, size_t size);
 
+// A PNG decoded here, as the surface SDL2_image would make of it, or null with its reason.
+SDL_Surface* decodePng(const unsigned char* bytes, size_t size, std::string* error);
+// Any picture SDL2_image reads, decoded by SDL2_image itself (loaded on first use), or null
+// with its reason: the one a library that cannot be loaded gives, else the decoder's.
+SDL_Surface* decodeWithPictureLibrary(const unsigned char* bytes, size_t size, std::string* error);
+
 }  // namespace platform::image::detail

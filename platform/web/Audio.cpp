@@ -262,6 +262,7 @@ void contextStarted(int rate) {
 // The context waits for the page's gesture anyway.
 void openOutputDeferred() { openOutput(); }
 void startDeferredOpen() {}
+void callOffDeferredOpen() {}
 
 void closeOutput() {
     Output& o = output();

@@ -136,6 +136,7 @@ void releaseDeviceBuffer(SoundBuffer::State& s) {
 // DirectSound opens in a moment: nothing to defer.
 void openOutputDeferred() { openOutput(); }
 void startDeferredOpen() {}
+void callOffDeferredOpen() {}
 
 OutputState openOutput() {
     Output& o = output();

@@ -1,0 +1,208 @@
+// PNGs are decoded without SDL2_image, into the surface SDL2_image would make: held up
+// against SDL2_image's own decoding for every colour type and depth, the kinds of
+// transparency, interlacing, chunks it ignores and damaged files.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/PictureFile.h"
+
+namespace {
+
+namespace detail = platform::image::detail;
+
+struct Kind {
+    const char* name;
+    int colourType;
+    int depth;
+    int trns = 0;  // 0: none; palette: 1 one fully transparent entry, 2 two, 3 translucent, 4 shorter
+                   // than the palette; grey and RGB: 1 a transparent colour
+    bool interlaced = false;
+    bool gamma = false;
+    int paletteSize = 0;  // 0: 1 << depth
+};
+
+// A picture of the kind, its samples a pattern that reaches every value of its depth.
+std::string writePng(const Kind& k, int width, int height) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, k.depth, k.colourType,
+                 k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const int levels = 1 << k.depth;
+    const int paletteSize = k.paletteSize ? k.paletteSize : levels;
+    std::vector<png_color> palette(paletteSize);
+    for (int i = 0; i < paletteSize; ++i)
+        palette[i] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 11 + 5)};
+    if (k.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), paletteSize);
+    png_byte alphas[256];
+    for (int i = 0; i < 256; ++i) alphas[i] = 255;
+    png_color_16 key{};
+    key.red = key.green = key.blue = key.gray = static_cast<png_uint_16>(levels > 256 ? 300 : 1);
+    if (k.trns && k.colourType == PNG_COLOR_TYPE_PALETTE) {
+        int count = paletteSize;
+        if (k.trns == 1) alphas[1] = 0;
+        if (k.trns == 2) alphas[0] = alphas[1] = 0;
+        if (k.trns == 3) alphas[1] = 128;
+        if (k.trns == 4) alphas[0] = 0, count = 1;
+        png_set_tRNS(png, info, alphas, count, nullptr);
+    } else if (k.trns) {
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (k.gamma) png_set_gAMA(png, info, 0.8);
+    png_write_info(png, info);
+    const int channels = k.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                         : k.colourType == PNG_COLOR_TYPE_RGB      ? 3
+                         : k.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                    : 1;
+    const int sampleBytes = k.depth == 16 ? 2 : 1;
+    std::vector<std::vector<png_byte>> rows(height);
+    std::vector<png_bytep> pointers(height);
+    for (int y = 0; y < height; ++y) {
+        rows[y].assign(static_cast<size_t>(width) * channels * sampleBytes + 8, 0);
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const int top = k.colourType == PNG_COLOR_TYPE_PALETTE ? paletteSize : levels;
+                const int v = (x * 7 + y * 13 + c * 5) % top;
+                const size_t sample = static_cast<size_t>(x) * channels + c;
+                if (k.depth == 16) {
+                    rows[y][sample * 2] = static_cast<png_byte>(v >> 8);
+                    rows[y][sample * 2 + 1] = static_cast<png_byte>(v);
+                } else if (k.depth == 8) {
+                    rows[y][sample] = static_cast<png_byte>(v);
+                } else {
+                    const size_t bit = sample * k.depth;
+                    rows[y][bit / 8] |= static_cast<png_byte>(v << (8 - k.depth - bit % 8));
+                }
+            }
+        pointers[y] = rows[y].data();
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+struct Decoded {
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    ~Decoded() { SDL_FreeSurface(surface); }
+};
+
+void expectSameSurface(const std::string& bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    Decoded ours, theirs;
+    ours.surface = detail::decodePng(data, bytes.size(), &ours.error);
+    theirs.surface = detail::decodeWithPictureLibrary(data, bytes.size(), &theirs.error);
+    ASSERT_EQ(ours.surface != nullptr, theirs.surface != nullptr) << "ours: " << ours.error << "; SDL2_image: " << theirs.error;
+    if (!theirs.surface) {
+        EXPECT_EQ(ours.error, theirs.error);
+        return;
+    }
+    const SDL_Surface& a = *ours.surface;
+    const SDL_Surface& b = *theirs.surface;
+    ASSERT_EQ(SDL_GetPixelFormatName(a.format->format), std::string(SDL_GetPixelFormatName(b.format->format)));
+    ASSERT_EQ(a.w, b.w);
+    ASSERT_EQ(a.h, b.h);
+    ASSERT_EQ(a.pitch, b.pitch);
+    const size_t rowBytes = (static_cast<size_t>(a.w) * a.format->BitsPerPixel + 7) / 8;
+    for (int y = 0; y < a.h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const char*>(a.pixels) + static_cast<size_t>(y) * a.pitch,
+                              static_cast<const char*>(b.pixels) + static_cast<size_t>(y) * b.pitch, rowBytes),
+                  0)
+            << "row " << y;
+    Uint32 keyA = 0, keyB = 0;
+    EXPECT_EQ(SDL_GetColorKey(ours.surface, &keyA), SDL_GetColorKey(theirs.surface, &keyB));
+    EXPECT_EQ(keyA, keyB);
+    ASSERT_EQ(a.format->palette != nullptr, b.format->palette != nullptr);
+    if (a.format->palette) {
+        ASSERT_EQ(a.format->palette->ncolors, b.format->palette->ncolors);
+        for (int i = 0; i < a.format->palette->ncolors; ++i) {
+            const SDL_Color p = a.format->palette->colors[i], q = b.format->palette->colors[i];
+            EXPECT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a) << "palette entry " << i;
+        }
+    }
+}
+
+TEST(PngDecode, EveryKindDecodesAsSdlImageDecodesIt) {
+    const Kind kinds[] = {
+        {"grey 1", PNG_COLOR_TYPE_GRAY, 1},
+        {"grey 2", PNG_COLOR_TYPE_GRAY, 2},
+        {"grey 4", PNG_COLOR_TYPE_GRAY, 4},
+        {"grey 8", PNG_COLOR_TYPE_GRAY, 8},
+        {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey 8, transparent colour", PNG_COLOR_TYPE_GRAY, 8, 1},
+        {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey and alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+        {"RGB 8", PNG_COLOR_TYPE_RGB, 8},
+        {"RGB 16", PNG_COLOR_TYPE_RGB, 16},
+        {"RGB 8, transparent colour", PNG_COLOR_TYPE_RGB, 8, 1},
+        {"RGB 16, transparent colour", PNG_COLOR_TYPE_RGB, 16, 1},
+        {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"RGBA 8, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, true},
+        {"RGB 8 with a gamma chunk", PNG_COLOR_TYPE_RGB, 8, 0, false, true},
+        {"palette 1", PNG_COLOR_TYPE_PALETTE, 1},
+        {"palette 2", PNG_COLOR_TYPE_PALETTE, 2},
+        {"palette 4", PNG_COLOR_TYPE_PALETTE, 4},
+        {"palette 8", PNG_COLOR_TYPE_PALETTE, 8},
+        {"palette 8 of 40 colours", PNG_COLOR_TYPE_PALETTE, 8, 0, false, false, 40},
+        {"palette 8, one transparent entry", PNG_COLOR_TYPE_PALETTE, 8, 1},
+        {"palette 8, two transparent entries", PNG_COLOR_TYPE_PALETTE, 8, 2},
+        {"palette 8, a translucent entry", PNG_COLOR_TYPE_PALETTE, 8, 3},
+        {"palette 8, transparency for the first entry only", PNG_COLOR_TYPE_PALETTE, 8, 4},
+        {"palette 4, one transparent entry, interlaced", PNG_COLOR_TYPE_PALETTE, 4, 1, true},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string bytes = writePng(k, 37, 23);
+        ASSERT_FALSE(bytes.empty());
+        expectSameSurface(bytes);
+    }
+}
+
+TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
+    const std::string whole = writePng({"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8}, 61, 40);
+    ASSERT_GT(whole.size(), 200u);
+    const size_t idat = whole.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string badCrc = whole;
+    badCrc[idat + 20] = static_cast<char>(badCrc[idat + 20] ^ 0x55);  // inside the data: its CRC no longer matches
+    std::string badSignature = whole;
+    badSignature[5] = 'X';
+    std::string zeroWidth = whole;
+    std::memset(zeroWidth.data() + 16, 0, 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the IEND chunk cut off", whole.substr(0, whole.size() - 12)},
+        {"a damaged IDAT", badCrc},
+        {"a damaged signature", badSignature},
+        {"a width of 0", zeroWidth},
+        {"nothing after the signature", whole.substr(0, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameSurface(c.bytes);
+    }
+}
+
+}  // namespace
