@@ -34,11 +34,36 @@ add_custom_command(
 add_custom_target(title-glyphs ALL DEPENDS ${MIMOSA_TITLE_GLYPHS})
 add_dependencies(title-glyphs fonts)
 
+# The two pictures the title's first frame decodes besides its girls (the start-up's sheet and
+# the title's background), decoded ahead by the page's own decoder on Node.js and shipped as
+# texels beside them (platform/web/Picture.h): the page then copies them instead of decoding.
+add_executable(mimosa-picturegen tools/web/picturegen.cpp)
+target_include_directories(mimosa-picturegen PRIVATE ${MIMOSA_LAYER_tools})
+target_link_libraries(mimosa-picturegen PRIVATE platform)
+target_link_options(mimosa-picturegen PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lhtml5)
+set_target_properties(mimosa-picturegen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+  CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+set(MIMOSA_TEXELS_AHEAD texture/default.png)
+set(MIMOSA_TEXELS_FILES "")
+foreach(picture ${MIMOSA_TEXELS_AHEAD})
+  set(texels ${MIMOSA_DATA_DIR}/${picture}.texels)
+  add_custom_command(
+    OUTPUT ${texels}
+    COMMAND ${MIMOSA_NODE} $<TARGET_FILE:mimosa-picturegen> ${MIMOSA_DATA_DIR}/${picture} ${texels}
+    DEPENDS mimosa-picturegen ${MIMOSA_DATA_DIR}/assets.list
+    COMMENT "Decoding ${picture} ahead"
+    VERBATIM)
+  list(APPEND MIMOSA_TEXELS_FILES ${texels})
+endforeach()
+add_custom_target(texels-ahead ALL DEPENDS ${MIMOSA_TEXELS_FILES})
+add_dependencies(texels-ahead assets)
+
 # --- the program: the game, or the capture runner when the address asks for it ----------
 add_executable(mimosa-web tools/web/main.cpp)
 target_include_directories(mimosa-web PRIVATE ${MIMOSA_LAYER_tools})
 target_link_libraries(mimosa-web PRIVATE mimosa-capture-runner)
-add_dependencies(mimosa-web assets fonts title-glyphs)
+add_dependencies(mimosa-web assets fonts title-glyphs texels-ahead)
 set_target_properties(mimosa-web PROPERTIES
   OUTPUT_NAME mimosa-rush SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${MIMOSA_SITE_DIR}
   # emscripten's optimiser runs on Node.js and needs Debian's modules, which the machine's
@@ -62,6 +87,9 @@ if(MIMOSA_FIRST_GIRL STREQUAL "" OR MIMOSA_LAST_GIRL STREQUAL "")
   message(FATAL_ERROR "game/Assets.h names no kFirstGirl/kLastGirl: the title's part of the data cannot be listed")
 endif()
 set(MIMOSA_TITLE_DATA texture/default.png texture/bg/title.jpg fonts/ipaexg-title.glyphs)
+foreach(picture ${MIMOSA_TEXELS_AHEAD})
+  list(APPEND MIMOSA_TITLE_DATA ${picture}.texels)
+endforeach()
 foreach(girl RANGE ${MIMOSA_FIRST_GIRL} ${MIMOSA_LAST_GIRL})
   list(APPEND MIMOSA_TITLE_DATA texture/chara/${girl}.png)
 endforeach()
@@ -77,6 +105,7 @@ target_link_options(mimosa-web PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/web/persist.js"
   ${MIMOSA_TITLE_PRELOADS})
 set_property(TARGET mimosa-web APPEND PROPERTY LINK_DEPENDS ${MIMOSA_DATA_DIR}/assets.list ${MIMOSA_TITLE_GLYPHS}
+  ${MIMOSA_TEXELS_FILES}
   ${CMAKE_SOURCE_DIR}/platform/web/persist.js)
 
 # The rest of the data, with the loader the page adds (emscripten's file packager).
@@ -137,3 +166,14 @@ foreach(entry IN LISTS MIMOSA_WEB_TESTS)
                    --out ${CMAKE_BINARY_DIR}/test-output/${case})
   set_tests_properties(Web.${name} PROPERTIES TIMEOUT 480)
 endforeach()
+# The pictures decoded ahead, checked on Node.js with the page's own platform layer.
+add_executable(picture-ahead-test tests/web/picture_ahead_test.cpp)
+target_include_directories(picture-ahead-test PRIVATE ${MIMOSA_LAYER_platform})
+target_link_libraries(picture-ahead-test PRIVATE platform)
+target_link_options(picture-ahead-test PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lhtml5)
+set_target_properties(picture-ahead-test PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+  CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+add_test(NAME Web.PicturesDecodedAheadAreTakenOnlyForTheirOwnFile
+         COMMAND ${MIMOSA_NODE} $<TARGET_FILE:picture-ahead-test> ${MIMOSA_DATA_DIR}/texture/chara/1.png
+                 ${MIMOSA_DATA_DIR}/texture/chara/4.png ${CMAKE_BINARY_DIR}/test-output/picture-ahead)

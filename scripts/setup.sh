@@ -28,8 +28,9 @@ MIMOSA_PACKAGES=(
   # The browser build: emscripten and its optimiser, stb_image for pictures, Chromium and the
   # DevTools client its tests drive it with (Debian's, seen by /usr/bin/python3), and what
   # unpacking FreeType's source package takes (dpkg-dev above, its patches applied by quilt's
-  # own code in dpkg-source).
-  emscripten binaryen libstb-dev chromium python3-websocket
+  # own code in dpkg-source), and Node.js, which runs the tools the browser build makes for
+  # itself (the title's glyphs and the start-up's sheet decoded ahead by the page's own code).
+  emscripten binaryen libstb-dev chromium python3-websocket nodejs
 )
 # The fuzz stage's compiler and libFuzzer runtime: on a machine whose package sources do not
 # have them they are left out (./test then says, on its own summary line, that no fuzzing ran);

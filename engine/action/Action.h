@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ public:
     // destructor, which passes the size of the action's own class.
     static void* operator new(size_t bytes) { return actionArena().allocate(bytes); }
     static void operator delete(void* block, size_t bytes) { actionArena().release(block, bytes); }
+    // The arena's blocks are 8-aligned; a kind of action that needs more is kept on the
+    // general heap.
+    static void* operator new(size_t bytes, std::align_val_t alignment) { return ::operator new(bytes, alignment); }
+    static void operator delete(void* block, size_t bytes, std::align_val_t alignment) {
+        ::operator delete(block, bytes, alignment);
+    }
 
     // Advances by the frame's deltaTime and applies the effect to target. Returns false on
     // the step in which the action finishes; that step also puts its progress back to the

@@ -1,4 +1,4 @@
-// The action arena: bump allocation from chunks, one free list per 16-byte size class.
+// The action arena: bump allocation from chunks, one free list per 8-byte size class.
 #include "engine/action/ActionArena.h"
 
 #include <cassert>

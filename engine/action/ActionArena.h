@@ -19,7 +19,7 @@ public:
     ActionArena(const ActionArena&) = delete;
     ActionArena& operator=(const ActionArena&) = delete;
 
-    // A block of at least bytes, 16-aligned. A freed block goes to a free list of its size and
+    // A block of at least bytes, 8-aligned (no action needs more). A freed block goes to a free list of its size and
     // is the next one of that size handed out; blocks above kLargest come from the general
     // heap. When the last block is freed the chunks go back, but the first, which is reused.
     void* allocate(size_t bytes);
@@ -28,7 +28,7 @@ public:
     size_t liveBlocks() const { return live_; }
     size_t chunkCount() const { return chunks_.size(); }
 
-    static constexpr size_t kGranule = 16;
+    static constexpr size_t kGranule = 8;
     static constexpr size_t kLargest = 256;
     static constexpr size_t kChunkBytes = 64 * 1024;
 

@@ -33,7 +33,7 @@ void registerObject(Ref* object) {
 }
 
 void queueSweepCandidate(Ref* object) {
-    object->sweepCandidate = true;
+    object->sweepCandidate = 1;
     engineContext->sweepCandidates.push_back(object);
 }
 
@@ -114,7 +114,7 @@ void EngineContext::sweep() {
     std::sort(candidates.begin(), candidates.end(),
               [](const Ref* a, const Ref* b) { return a->registrySlot < b->registrySlot; });
     for (Ref* object : candidates) {
-        object->sweepCandidate = false;
+        object->sweepCandidate = 0;
         if (object->referenceCount != 1) continue;
         registry[object->registrySlot] = nullptr;
         --liveObjects;

@@ -28,10 +28,11 @@ public:
     int referenceCount = 1;  // the registry's hold, taken at creation
 
     // The registry's bookkeeping: where it holds the object (kUnregistered until
-    // registerObject) and whether the object waits among the sweep's candidates.
-    static constexpr uint32_t kUnregistered = 0xFFFFFFFFu;
-    uint32_t registrySlot = kUnregistered;
-    bool sweepCandidate = false;
+    // registerObject) and whether the object waits among the sweep's candidates. One word
+    // with the count, so that Ref is 16 bytes and the objects stepped every frame are smaller.
+    static constexpr uint32_t kUnregistered = 0x7FFFFFFFu;
+    uint32_t registrySlot : 31 = kUnregistered;
+    uint32_t sweepCandidate : 1 = 0;
 
 private:
     void noteCandidate() {

@@ -70,31 +70,37 @@ void Device::Impl::queueQuads(Device& d, const Vertex* vertices, int quadCount) 
     const float wide = static_cast<float>(level.width), high = static_cast<float>(level.height);
     const float sdlWidth = wide + (texelEdgeQuirk ? 1.0f : 0.0f);
     const float sdlHeight = high + (texelEdgeQuirk ? 1.0f : 0.0f);
-    TriangleCut cut{textured, texelEdgeQuirk, wide, high, &d.stats_.triangles, nullptr};
+    // Both cuts made now: one changed for each quad stalls its reading until the change lands.
+    const TriangleCut cut{textured, texelEdgeQuirk, wide, high, &d.stats_.triangles, nullptr};
+    const TriangleCut trackedCut{textured, texelEdgeQuirk, wide, high, &d.stats_.triangles, &b.reach};
     const float(&s)[2][4] = screen;
-    auto project = [&s](const Vertex& v, SDL_Vertex* out) {
-        projectAffine(s, v, &out->position.x, &out->position.y);
-        out->color = toSdl(v.diffuse);
-        out->tex_coord.x = v.u;
-        out->tex_coord.y = v.v;
+    auto project = [&s](const Vertex& v) {
+        SDL_Vertex out;
+        projectAffine(s, v, &out.position.x, &out.position.y);
+        out.color = toSdl(v.diffuse);
+        out.tex_coord.x = v.u;
+        out.tex_coord.y = v.v;
+        return out;
     };
     SDL_Vertex* p = b.projected.data();
     for (int q = 0; q < quadCount; ++q) {
         const Vertex* v = vertices + 6 * static_cast<size_t>(q);
-        for (int i = 0; i < 4; ++i) project(v[i], &p[i]);
-        // A quad's second triangle mostly repeats two corners of the first.
-        if (std::memcmp(&v[4], &v[2], sizeof(Vertex)) == 0) p[4] = p[2];
-        else project(v[4], &p[4]);
-        if (std::memcmp(&v[5], &v[1], sizeof(Vertex)) == 0) p[5] = p[1];
-        else project(v[5], &p[5]);
+        // A quad's second triangle mostly repeats two corners of the first. The repeated ones
+        // are copied from values, not read back from p just after being written in pieces.
+        const SDL_Vertex rightTop = project(v[1]), leftBottom = project(v[2]);
+        p[0] = project(v[0]);
+        p[1] = rightTop;
+        p[2] = leftBottom;
+        p[3] = project(v[3]);
+        p[4] = std::memcmp(&v[4], &v[2], sizeof(Vertex)) == 0 ? leftBottom : project(v[4]);
+        p[5] = std::memcmp(&v[5], &v[1], sizeof(Vertex)) == 0 ? rightTop : project(v[5]);
         trackReach(d, level);
         const size_t firstVertex = b.vertices.size(), firstIndex = b.indices.size();
         // queueKept of the six corners: the rectangle path, else each triangle.
         if (b.addRectangle(p[0], p[1], p[2], p[3], p[4], p[5], textured, d.alphaBlend_, wide, high, sdlWidth, sdlHeight)) {
             ++d.stats_.rectangles;
         } else {
-            cut.reach = b.reach.tracking ? &b.reach : nullptr;
-            queueQuadTriangles(b, cut, p);
+            queueQuadTriangles(b, b.reach.tracking ? trackedCut : cut, p);
         }
         if (level.texture) settleLevelModes(d, level, firstVertex, firstIndex);
     }

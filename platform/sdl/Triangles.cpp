@@ -36,13 +36,34 @@ struct TriangleSink {
         // the last one's range, so their quotients are kept (the same operands, the same value).
         if (lo != m.lo || hi != m.hi) m.lo = lo, m.hi = hi, m.stretch = (hi - lo + 1) / (hi - lo);
         if (texels != m.texels) m.texels = texels, m.toSdl = 1.0f / (texels + 1);
-        const float stretch = m.stretch, toSdl = m.toSdl;
-        for (int i = 0; i < 3; ++i) {
-            float& u = t[i].tex_coord.*axis;
-            const float s = lo + (u * texels - lo) * stretch;
-            u = std::min(s * toSdl, 1.0f);
-            if (s == lo && u * (texels + 1) < s) u = texelAtOrAbove(s, texels + 1);
+        for (int i = 0; i < 3; ++i) spreadCorner(t[i].tex_coord.*axis, lo, texels, m);
+    }
+
+    static void spreadCorner(float& u, float lo, float texels, const SpreadMemo& m) {
+        const float s = lo + (u * texels - lo) * m.stretch;
+        u = std::min(s * m.toSdl, 1.0f);
+        if (s == lo && u * (texels + 1) < s) u = texelAtOrAbove(s, texels + 1);
+    }
+
+    // spread of t[0..2] and of t[3..5]. A quad's triangles mostly span the same range and
+    // share two corners (t[4] is t[2], t[5] is t[1]), which then come out the same twice and
+    // are spread once.
+    static void spreadPair(SDL_Vertex* t, float SDL_FPoint::*axis, float texels, SpreadMemo& m) {
+        const float a0 = t[0].tex_coord.*axis, a1 = t[1].tex_coord.*axis, a2 = t[2].tex_coord.*axis;
+        const float b0 = t[3].tex_coord.*axis, b1 = t[4].tex_coord.*axis, b2 = t[5].tex_coord.*axis;
+        const float lo = least(a0, a1, a2) * texels, hi = most(a0, a1, a2) * texels;
+        auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        if (!same(b1, a2) || !same(b2, a1) || least(b0, b1, b2) * texels != lo || most(b0, b1, b2) * texels != hi) {
+            spread(t, axis, texels, m);
+            spread(t + 3, axis, texels, m);
+            return;
         }
+        if (!(hi > lo)) return;
+        if (lo != m.lo || hi != m.hi) m.lo = lo, m.hi = hi, m.stretch = (hi - lo + 1) / (hi - lo);
+        if (texels != m.texels) m.texels = texels, m.toSdl = 1.0f / (texels + 1);
+        for (int i = 0; i < 4; ++i) spreadCorner(t[i].tex_coord.*axis, lo, texels, m);
+        t[4].tex_coord.*axis = t[2].tex_coord.*axis;
+        t[5].tex_coord.*axis = t[1].tex_coord.*axis;
     }
 
     void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
@@ -69,6 +90,29 @@ struct TriangleSink {
         indices.push_back(first + 1);
         indices.push_back(first + 2);
         ++*triangles;
+    }
+
+    // push(q[0], q[1], q[2]) and push(q[3], q[4], q[5]) in one (the reach is a largest value,
+    // whatever the order it is taken in).
+    void pushQuad(const SDL_Vertex* q) {
+        const size_t base = vertices.size();
+        vertices.insert(vertices.end(), q, q + 6);
+        SDL_Vertex* t = &vertices[base];
+        if (textured && software) {
+            spreadPair(t, &SDL_FPoint::x, texelsWide, memo[0]);
+            spreadPair(t, &SDL_FPoint::y, texelsHigh, memo[1]);
+            if (reach) {
+                for (int i = 0; i < 6; ++i) {
+                    const SDL_FPoint& uv = t[i].tex_coord;
+                    reach->right = std::max(reach->right, static_cast<float>(static_cast<int>(uv.x * (texelsWide + 1)) + 1));
+                    reach->bottom = std::max(reach->bottom, static_cast<float>(static_cast<int>(uv.y * (texelsHigh + 1)) + 1));
+                }
+            }
+        }
+        const int first = static_cast<int>(base);
+        const int six[6] = {first, first + 1, first + 2, first + 3, first + 4, first + 5};
+        indices.insert(indices.end(), six, six + 6);
+        *triangles += 2;
     }
 
     // Most triangles a frame holds need no cutting: textured, on the software filler, inside
@@ -264,8 +308,7 @@ void queueQuadTriangles(Batch& batch, const TriangleCut& cut, const SDL_Vertex* 
             const double cross = 4.0 * (static_cast<double>(x1) - x0) * (static_cast<double>(y1) - y0);
             const double mostU = u1 * (sink.texelsWide + 1.0), mostV = v1 * (sink.texelsHigh + 1.0);
             if (4.0 * (cross + 4.0 * 800.0) * (std::max(mostU, mostV) + 1.0) < 2.0e9) {
-                sink.push(q[0], q[1], q[2]);
-                sink.push(q[3], q[4], q[5]);
+                sink.pushQuad(q);
                 return;
             }
         }

@@ -52,11 +52,84 @@ bool readFile(const std::string& path, std::vector<unsigned char>* bytes, std::s
     return true;
 }
 
+// The file of texels decoded ahead: a magic word; the picture file's size and FNV-1a hash; the
+// picture's width and height; whether it was decoded for a texture's power-of-two storage and
+// whether it is opaque; the rows from the top that hold any texel other than 0; then those rows,
+// width ARGB words each, little-endian. The rest of the storage is zeros.
+constexpr char kTexelsMagic[8] = {'M', 'R', 'T', 'E', 'X', 'E', 'L', '1'};
+constexpr size_t kTexelsHeader = 8 + 8 + 8 + 5 * 4;
+constexpr int kMostSide = 16384;
+
+uint64_t fnv1a(const unsigned char* bytes, size_t size) {
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t le64(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+uint32_t le32(const unsigned char* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+
+void put(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// The picture from its file of texels, when there is one made from source for this storage.
+bool takeDecodedAhead(const std::string& path, const std::vector<unsigned char>& source, bool powerOfTwo, int limit,
+                      Picture* picture) {
+    std::vector<unsigned char> t;
+    std::string ignored;
+    struct stat info {};
+    if (::stat((path + ".texels").c_str(), &info) != 0 || !readFile(path + ".texels", &t, &ignored)) return false;
+    if (t.size() < kTexelsHeader || std::memcmp(t.data(), kTexelsMagic, sizeof kTexelsMagic) != 0) return false;
+    if (le64(&t[8]) != source.size() || le64(&t[16]) != fnv1a(source.data(), source.size())) return false;
+    const uint32_t w = le32(&t[24]), h = le32(&t[28]), forPowerOfTwo = le32(&t[32]), opaque = le32(&t[36]);
+    const uint32_t inkRows = le32(&t[40]);
+    if (forPowerOfTwo != (powerOfTwo ? 1u : 0u) || w == 0 || h == 0 || w > kMostSide || h > kMostSide ||
+        inkRows > h || t.size() != kTexelsHeader + size_t{inkRows} * w * 4)
+        return false;
+    const int pitch = powerOfTwo ? gfx::powerOfTwoAtLeast(static_cast<int>(w)) : static_cast<int>(w);
+    const int rows = powerOfTwo ? gfx::powerOfTwoAtLeast(static_cast<int>(h)) : static_cast<int>(h);
+    if (limit > 0 && (pitch > limit || rows > limit)) return false;  // the decoder says why
+    picture->width = static_cast<int>(w);
+    picture->height = static_cast<int>(h);
+    picture->pitch = pitch;
+    picture->rows = rows;
+    picture->opaque = opaque != 0;
+    picture->argb = gfx::Texels(static_cast<size_t>(pitch) * rows);  // zeroed
+    // ARGB words stored little-endian are the words themselves on the page's little-endian memory.
+    for (uint32_t y = 0; y < inkRows; ++y)
+        std::memcpy(&picture->argb[static_cast<size_t>(y) * pitch], &t[kTexelsHeader + size_t{y} * w * 4], size_t{w} * 4);
+    return true;
+}
+
 }  // namespace
+
+std::string encodeDecodedPicture(const Picture& picture, const std::string& source, bool powerOfTwo) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+    uint32_t inkRows = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.argb[static_cast<size_t>(y) * picture.pitch + x]) inkRows = static_cast<uint32_t>(y) + 1;
+    std::string out(kTexelsMagic, sizeof kTexelsMagic);
+    put(out, source.size(), 8);
+    put(out, fnv1a(bytes, source.size()), 8);
+    for (uint32_t v : {static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
+                       powerOfTwo ? 1u : 0u, picture.opaque ? 1u : 0u, inkRows})
+        put(out, v, 4);
+    for (uint32_t y = 0; y < inkRows; ++y)
+        for (int x = 0; x < picture.width; ++x) put(out, picture.argb[static_cast<size_t>(y) * picture.pitch + x], 4);
+    return out;
+}
 
 bool decodePicture(const std::string& path, Picture* picture, std::string* error, bool powerOfTwo, int limit) {
     std::vector<unsigned char> bytes;
     if (!readFile(path, &bytes, error)) return false;
+    if (takeDecodedAhead(path, bytes, powerOfTwo, limit, picture)) return true;
     int w = 0, h = 0, channels = 0;
     if (limit > 0 && stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
         (gfx::powerOfTwoAtLeast(w) > limit || gfx::powerOfTwoAtLeast(h) > limit)) {

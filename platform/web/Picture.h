@@ -25,7 +25,16 @@ struct Picture {
 // "empty file", "the picture is incomplete: ..." for a file that ends early, else the
 // decoder's own words. limit, when above 0, refuses a storage side larger than it before any
 // pixel is decoded ("the picture is W x H pixels; its texture would be ...").
+//
+// A picture decoded ahead, at build time, by this very function (tools/web/picturegen.cpp) is
+// taken from the file path + ".texels" beside it instead, when that file was made from these
+// very bytes for the same storage: the title's pictures, which the first frame would otherwise
+// wait for stb_image to decode. A file of texels that does not fit is passed over.
 bool decodePicture(const std::string& path, Picture* picture, std::string* error, bool powerOfTwo = false,
                    int limit = 0);
+
+// The file of texels decodePicture takes for a picture decoded from source (the picture
+// file's bytes) with powerOfTwo as given: what the tool writes.
+std::string encodeDecodedPicture(const Picture& picture, const std::string& source, bool powerOfTwo);
 
 }  // namespace platform::web

@@ -658,8 +658,9 @@ std::vector<uint32_t> captureOnWindowOf(int width, int height, int* capturedWidt
 // A run of quads handed over at once shows and counts what the same quads drawn one by one do,
 // in every state (the run's quick path takes the sprites' state; the others go quad by quad),
 // whatever the quads are: turned, upright (rectangle copies), off the screen, wrapping,
-// mirrored, too large for the filler, half transparent, with a sixth corner of their own, and
-// of an opaque picture (drawn unblended where that shows the same).
+// mirrored, too large for the filler, half transparent, with a sixth corner of their own, with
+// a second triangle that shows other texels than the first, and of an opaque picture (drawn
+// unblended where that shows the same).
 TEST(Gfx, ARunOfQuadsDrawsAsItsQuadsOneByOne) {
     HeadlessEngine engine;
     platform::gfx::Device& device = *brindle::device;
@@ -701,6 +702,12 @@ TEST(Gfx, ARunOfQuadsDrawsAsItsQuadsOneByOne) {
     quad(quads, 650, 100, 40, 28, 71, 0, 0, 40, 28, 0xFFFFFFFF);
     quads.back().x += 7;  // the last corner its own, not the first triangle's
     quad(quads, -400, 100, 40, 28, 10, 0, 0, 40, 28, 0xFFFFFFFF);      // wholly off the screen
+    // The second triangle's texels other than the first's: a repeated corner of its own, and a
+    // lone corner that reaches further into the picture.
+    quad(quads, 120, 480, 40, 28, 25, 0, 0, 40, 28, 0xFFFFFFFF);
+    quads.back().u = 30.0f / 64;
+    quad(quads, 330, 480, 40, 28, 25, 4, 2, 30, 20, 0xFFFFFFFF);
+    quads[quads.size() - 3].u = 40.0f / 64, quads[quads.size() - 3].v = 28.0f / 32;
     const int count = static_cast<int>(quads.size() / 6);
 
     struct State {

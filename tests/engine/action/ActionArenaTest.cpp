@@ -35,14 +35,14 @@ bool intact(const Block& b) {
 TEST(ActionArena, BlocksOfEverySizeKeepTheirContentsWhileOthersComeAndGo) {
     ActionArena arena;
     // Across the size classes' edges, the largest class and the general heap beyond it.
-    const size_t sizes[] = {1, 8, 16, 17, 72, 88, 96, 120, 255, 256, 257, 4096};
+    const size_t sizes[] = {1, 8, 9, 16, 17, 56, 64, 72, 88, 120, 255, 256, 257, 4096};
     std::vector<Block> live;
     unsigned char mark = 1;
     for (int round = 0; round < 3; ++round) {
         for (int copy = 0; copy < 400; ++copy)
             for (size_t size : sizes) {
                 Block b{static_cast<unsigned char*>(arena.allocate(size)), size, mark++};
-                ASSERT_EQ(reinterpret_cast<uintptr_t>(b.bytes) % 16, 0u) << size;
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(b.bytes) % 8, 0u) << size;
                 fill(b);
                 live.push_back(b);
             }
