@@ -122,11 +122,17 @@ add_custom_command(
 add_custom_target(more-data ALL DEPENDS ${MIMOSA_MORE_DATA} ${MIMOSA_MORE_LOADER})
 add_dependencies(more-data assets fonts)
 
-# The page and what it loads.
-set(MIMOSA_SITE_FILES index.html)
-foreach(file ${MIMOSA_SITE_FILES})
-  configure_file(${CMAKE_SOURCE_DIR}/tools/web/site/${file} ${MIMOSA_SITE_DIR}/${file} COPYONLY)
-endforeach()
+# The page, told where the pictures it decodes ahead with the browser's own decoder lie in
+# mimosa-rush.data (platform/web/Picture.h): written after each link, from the loader's list.
+set(MIMOSA_BROWSER_DECODED texture/bg/title.jpg)
+list(JOIN MIMOSA_BROWSER_DECODED "|" MIMOSA_BROWSER_DECODED_ARG)
+add_custom_command(TARGET mimosa-web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE_IN=${CMAKE_SOURCE_DIR}/tools/web/site/index.html
+          -DLOADER=${MIMOSA_SITE_DIR}/mimosa-rush.js -DPAGE_OUT=${MIMOSA_SITE_DIR}/index.html
+          -DPICTURES=${MIMOSA_BROWSER_DECODED_ARG} -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
+  VERBATIM)
+set_property(TARGET mimosa-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/site/index.html
+  ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake)
 
 # --- the site's zip, for any static host ---------------------------------------------------
 set(MIMOSA_WEB_ZIP ${CMAKE_BINARY_DIR}/mimosa-rush-web.zip)

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include <emscripten.h>
+
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
@@ -107,6 +109,50 @@ bool takeDecodedAhead(const std::string& path, const std::vector<unsigned char>&
     return true;
 }
 
+// The picture the page had the browser decode ahead (index.html), when it decoded these very
+// bytes: its width and height, or 0 when there is none. The page keeps it, so that every load
+// of the file gives the same pixels.
+EM_JS(int, mimosa_decoded_ahead, (const char* path, const unsigned char* bytes, size_t size, int* width, int* height, int* opaque), {
+    const ahead = Module.mimosaDecodedAhead && Module.mimosaDecodedAhead[UTF8ToString(path)];
+    if (!ahead || ahead.bytes.length !== size) return 0;
+    const file = HEAPU8.subarray(bytes, bytes + size);
+    for (let i = 0; i < size; ++i)
+        if (file[i] !== ahead.bytes[i]) return 0;
+    HEAP32[width >> 2] = ahead.width;
+    HEAP32[height >> 2] = ahead.height;
+    HEAP32[opaque >> 2] = ahead.opaque ? 1 : 0;
+    return 1;
+});
+
+// Its texels, row by row, pitch words apart.
+EM_JS(void, mimosa_copy_decoded_ahead, (const char* path, uint32_t* argb, int pitch), {
+    const ahead = Module.mimosaDecodedAhead[UTF8ToString(path)];
+    const row = ahead.width * 4;
+    for (let y = 0; y < ahead.height; ++y)
+        HEAPU8.set(ahead.texels.subarray(y * row, (y + 1) * row), argb + y * pitch * 4);
+});
+
+bool takeBrowserDecoded(const std::string& path, const std::vector<unsigned char>& source, bool powerOfTwo, int limit,
+                        Picture* picture) {
+    // The page names its pictures by their place in the file system; the game, from its folder.
+    std::error_code ec;
+    const std::string where = std::filesystem::absolute(path, ec).lexically_normal().string();
+    int w = 0, h = 0, opaque = 0;
+    if (ec || !mimosa_decoded_ahead(where.c_str(), source.data(), source.size(), &w, &h, &opaque)) return false;
+    if (w < 1 || h < 1 || w > kMostSide || h > kMostSide) return false;
+    const int pitch = powerOfTwo ? gfx::powerOfTwoAtLeast(w) : w;
+    const int rows = powerOfTwo ? gfx::powerOfTwoAtLeast(h) : h;
+    if (limit > 0 && (pitch > limit || rows > limit)) return false;  // the decoder says why
+    picture->width = w;
+    picture->height = h;
+    picture->pitch = pitch;
+    picture->rows = rows;
+    picture->opaque = opaque != 0;
+    picture->argb = gfx::Texels(static_cast<size_t>(pitch) * rows);  // zeroed
+    mimosa_copy_decoded_ahead(where.c_str(), picture->argb.data(), pitch);
+    return true;
+}
+
 }  // namespace
 
 std::string encodeDecodedPicture(const Picture& picture, const std::string& source, bool powerOfTwo) {
@@ -130,6 +176,7 @@ bool decodePicture(const std::string& path, Picture* picture, std::string* error
     std::vector<unsigned char> bytes;
     if (!readFile(path, &bytes, error)) return false;
     if (takeDecodedAhead(path, bytes, powerOfTwo, limit, picture)) return true;
+    if (takeBrowserDecoded(path, bytes, powerOfTwo, limit, picture)) return true;
     int w = 0, h = 0, channels = 0;
     if (limit > 0 && stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
         (gfx::powerOfTwoAtLeast(w) > limit || gfx::powerOfTwoAtLeast(h) > limit)) {

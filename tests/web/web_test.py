@@ -440,7 +440,9 @@ def case_nowebgl(args):
                                 "the page's message")
         if "WebGL 2" not in text:
             fail("the message does not name WebGL 2: %r" % text)
-        if browser.evaluate("!!window.Module"):
+        # The page learns it has none once the title's data is in, after the program was asked
+        # for; the program is never given that data, so its runtime never starts the game.
+        if browser.evaluate("!!(window.Module && (Module.calledRun || Module.mimosaFirstFrame))"):
             fail("the game was started without WebGL 2")
         errors = page_errors(browser)
         if errors:
