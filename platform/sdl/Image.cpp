@@ -326,7 +326,8 @@ SDL_Surface* decodeJpeg(const unsigned char* bytes, size_t size, std::string* er
 // PNGs are decoded with libpng as SDL2_image 2.6 decodes them: the same transforms, into the
 // surface it would make (format, palette and colour key), with its message when libpng fails
 // and libpng's own default reports on stderr (PngDecode.* compares the two surface for
-// surface).
+// surface). One kind only is read otherwise: a grey picture with a transparent colour, which
+// SDL2_image 2.6 garbles.
 
 struct PngSource {
     const unsigned char* bytes;
@@ -396,11 +397,13 @@ void decodePngInto(PngSource* source, PngDecoding* d) {
             }
             if (j == alphaCount) key = transparent;
             else png_set_expand(d->png);
+        } else if (colourType == PNG_COLOR_TYPE_GRAY) {
+            // Its transparent colour becomes an alpha channel (png_set_expand above), so it is
+            // read as RGBA. SDL2_image 2.6 took the two 8-bit channels for RGB565 and showed
+            // noise in false colours; later versions read it as here.
+            png_set_gray_to_rgb(d->png);
         } else {
-            // The colour, mapped below. A grey picture's transparent colour has become an
-            // alpha channel by then (png_set_expand), and its two 8-bit channels make it
-            // RGB565 to SDL2_image: kept, so that every file decodes as it always has.
-            key = 0;
+            key = 0;  // the colour, mapped below
         }
     }
     png_read_update_info(d->png, d->info);

@@ -147,7 +147,6 @@ TEST(PngDecode, EveryKindDecodesAsSdlImageDecodesIt) {
         {"grey 4", PNG_COLOR_TYPE_GRAY, 4},
         {"grey 8", PNG_COLOR_TYPE_GRAY, 8},
         {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
-        {"grey 8, transparent colour", PNG_COLOR_TYPE_GRAY, 8, 1},
         {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
         {"grey and alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
         {"RGB 8", PNG_COLOR_TYPE_RGB, 8},
@@ -174,6 +173,32 @@ TEST(PngDecode, EveryKindDecodesAsSdlImageDecodesIt) {
         const std::string bytes = writePng(k, 37, 23);
         ASSERT_FALSE(bytes.empty());
         expectSameSurface(bytes);
+    }
+}
+
+// SDL2_image 2.6 takes such a picture's grey and alpha bytes for RGB565 colours; here it is
+// grey where it is opaque and transparent where it has the transparent grey (1).
+TEST(PngDecode, AGreyPictureWithATransparentGreyIsReadAsGreyAndAlpha) {
+    for (const int depth : {4, 8}) {
+        SCOPED_TRACE(depth);
+        const std::string bytes = writePng({"grey, transparent colour", PNG_COLOR_TYPE_GRAY, depth, 1}, 37, 23);
+        Decoded ours;
+        ours.surface = detail::decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &ours.error);
+        ASSERT_NE(ours.surface, nullptr) << ours.error;
+        ASSERT_EQ(ours.surface->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        const int levels = 1 << depth;
+        int transparent = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const auto* p = static_cast<const Uint8*>(ours.surface->pixels) + static_cast<size_t>(y) * ours.surface->pitch + x * 4;
+                const int v = (x * 7 + y * 13) % levels;
+                const int grey = v * 255 / (levels - 1);  // the depth's samples spread over 0..255
+                ASSERT_TRUE(p[0] == grey && p[1] == grey && p[2] == grey) << x << ", " << y;
+                ASSERT_EQ(p[3], v == 1 ? 0 : 255) << x << ", " << y;
+                transparent += v == 1;
+            }
+        EXPECT_GT(transparent, 0);
+        EXPECT_EQ(SDL_GetColorKey(ours.surface, nullptr), -1);  // no colour key
     }
 }
 
