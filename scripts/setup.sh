@@ -11,7 +11,7 @@ MIMOSA_PACKAGES=(
   libsdl2-image-2.0-0  # loaded at run time too, for pictures other than PNG and JPEG and the encoders
   libfreetype-dev libfontconfig-dev zlib1g-dev libglm-dev nlohmann-json3-dev
   libjpeg62-turbo-dev  # JPEGs are decoded with libjpeg directly (CMYK, and its warnings)
-  libpng-dev  # and PNGs with libpng
+  libpng-dev libdeflate-dev  # and PNGs with libpng, the game's own kinds inflated by libdeflate
   libgtest-dev libbenchmark-dev
   fonts-ipaexfont-gothic
   xvfb xauth xdotool imagemagick python3 time

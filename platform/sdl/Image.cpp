@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -16,8 +17,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -459,7 +462,169 @@ void decodePngInto(PngSource* source, PngDecoding* d) {
     }
 }
 
+// The kinds of PNG the game's own writers make (8-bit RGB, RGBA or palette, not interlaced,
+// no chunks but IHDR, PLTE, tRNS, IDAT and IEND, each where it belongs and with its CRC right,
+// one zlib stream filling the image exactly) are inflated with libdeflate, many times quicker
+// than zlib on a sheet's empty rows (a 512 x 2048 sheet: 0.15 against 2.4 ms), then unfiltered
+// here into the same surface as decodePngInto's. Null for anything else or anything
+// unexpected: libpng then decodes the file and says what is wrong in its own words.
+SDL_Surface* decodePngQuickly(const unsigned char* b, size_t n) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n < 8 || std::memcmp(b, kSignature, 8) != 0) return nullptr;
+    uint32_t width = 0, height = 0;
+    int colourType = -1;
+    const unsigned char* palette = nullptr;
+    size_t colours = 0;
+    const unsigned char* alphas = nullptr;
+    size_t alphaCount = 0;
+    std::vector<unsigned char> idat;
+    bool sawIdat = false, idatOver = false, sawEnd = false;
+    for (size_t at = 8; !sawEnd; ) {
+        if (n - at < 12) return nullptr;
+        const uint32_t length = bigEndian(b + at, 4);
+        if (length > 0x7FFFFFFFu || length > n - at - 12) return nullptr;
+        const unsigned char* type = b + at + 4;
+        const unsigned char* data = type + 4;
+        if (crc32(crc32(0, nullptr, 0), type, length + 4) != bigEndian(data + length, 4)) return nullptr;
+        auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
+        if ((at == 8) != is("IHDR")) return nullptr;
+        if (sawIdat && !is("IDAT")) idatOver = true;
+        if (is("IHDR")) {
+            width = bigEndian(data, 4);
+            height = bigEndian(data + 4, 4);
+            colourType = data[9];
+            // libpng's own limits on the sides.
+            if (length != 13 || data[8] != 8 || (colourType != 2 && colourType != 3 && colourType != 6) ||
+                data[10] != 0 || data[11] != 0 || data[12] != 0 || width == 0 || height == 0 || width > 1000000 ||
+                height > 1000000)
+                return nullptr;
+        } else if (is("PLTE")) {
+            if (colourType != 3 || palette || alphas || sawIdat || length == 0 || length % 3 != 0 || length > 768)
+                return nullptr;
+            palette = data;
+            colours = length / 3;
+        } else if (is("tRNS")) {
+            if (alphas || sawIdat || length == 0) return nullptr;
+            if (colourType == 3 && (!palette || length > colours)) return nullptr;
+            // An 8-bit picture's transparent colour: three 16-bit values below 256.
+            if (colourType == 2 && (length != 6 || data[0] != 0 || data[2] != 0 || data[4] != 0)) return nullptr;
+            if (colourType == 6) return nullptr;
+            alphas = data;
+            alphaCount = length;
+        } else if (is("IDAT")) {
+            if (idatOver || (colourType == 3 && !palette)) return nullptr;
+            sawIdat = true;
+            idat.insert(idat.end(), data, data + length);
+        } else if (is("IEND")) {
+            if (!sawIdat || length != 0) return nullptr;
+            sawEnd = true;
+        } else {
+            return nullptr;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    const size_t channels = colourType == 6 ? 4 : colourType == 2 ? 3 : 1;
+    const size_t stride = width * channels;
+    const uint64_t rawBytes = static_cast<uint64_t>(stride + 1) * height;
+    if (rawBytes > (uint64_t{1} << 31)) return nullptr;
+    std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[rawBytes]);
+    if (!raw) return nullptr;
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater) return nullptr;
+    size_t read = 0, made = 0;
+    const libdeflate_result inflated =
+        libdeflate_zlib_decompress_ex(inflater, idat.data(), idat.size(), raw.get(), rawBytes, &read, &made);
+    libdeflate_free_decompressor(inflater);
+    if (inflated != LIBDEFLATE_SUCCESS || read != idat.size() || made != rawBytes) return nullptr;
+
+    // As decodePngInto: one fully transparent palette entry among opaque ones is the colour
+    // key; any other transparency in a palette, RGBA texels.
+    int key = -1;
+    bool expand = false;
+    if (colourType == 3 && alphas) {
+        size_t j = 0;
+        int transparent = -1;
+        for (; j < alphaCount; ++j) {
+            if (alphas[j] == 0) {
+                if (transparent >= 0) break;
+                transparent = static_cast<int>(j);
+            } else if (alphas[j] != 255) {
+                break;
+            }
+        }
+        if (j == alphaCount) key = transparent;
+        else expand = true;
+    }
+    const Uint32 format = colourType == 6 || expand ? SDL_PIXELFORMAT_RGBA32
+                          : colourType == 2         ? SDL_PIXELFORMAT_RGB24
+                                                    : SDL_PIXELFORMAT_INDEX8;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 0, format);
+    if (!surface) return nullptr;
+    if (colourType == 2 && alphas)
+        key = static_cast<int>(SDL_MapRGB(surface->format, alphas[1], alphas[3], alphas[5]));
+    if (key != -1) SDL_SetColorKey(surface, SDL_TRUE, static_cast<Uint32>(key));
+    // Unfiltered in place, each row against the one above it (zeros above the first).
+    const std::vector<unsigned char> zeros(stride, 0);
+    const unsigned char* above = zeros.data();
+    for (uint32_t y = 0; y < height; ++y) {
+        unsigned char* row = raw.get() + static_cast<size_t>(y) * (stride + 1);
+        const unsigned char filter = row[0];
+        unsigned char* p = row + 1;
+        switch (filter) {
+        case 0: break;
+        case 1:
+            for (size_t i = channels; i < stride; ++i) p[i] = static_cast<unsigned char>(p[i] + p[i - channels]);
+            break;
+        case 2:
+            for (size_t i = 0; i < stride; ++i) p[i] = static_cast<unsigned char>(p[i] + above[i]);
+            break;
+        case 3:
+            for (size_t i = 0; i < stride; ++i) {
+                const unsigned left = i >= channels ? p[i - channels] : 0;
+                p[i] = static_cast<unsigned char>(p[i] + ((left + above[i]) >> 1));
+            }
+            break;
+        case 4:
+            for (size_t i = 0; i < stride; ++i) {
+                const int a = i >= channels ? p[i - channels] : 0, up = above[i], c = i >= channels ? above[i - channels] : 0;
+                const int estimate = a + up - c;
+                const int pa = std::abs(estimate - a), pb = std::abs(estimate - up), pc = std::abs(estimate - c);
+                const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+                p[i] = static_cast<unsigned char>(p[i] + predicted);
+            }
+            break;
+        default:
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+        unsigned char* out = static_cast<unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        if (!expand) {
+            std::memcpy(out, p, stride);
+        } else {
+            for (size_t x = 0; x < stride; ++x, out += 4) {
+                const size_t index = p[x];
+                if (index >= colours) {  // libpng's business: it has its own rule for these
+                    SDL_FreeSurface(surface);
+                    return nullptr;
+                }
+                out[0] = palette[index * 3];
+                out[1] = palette[index * 3 + 1];
+                out[2] = palette[index * 3 + 2];
+                out[3] = index < alphaCount ? alphas[index] : 255;
+            }
+        }
+        above = p;
+    }
+    if (SDL_Palette* target = surface->format->palette) {
+        target->ncolors = static_cast<int>(colours);
+        for (size_t i = 0; i < colours; ++i)
+            target->colors[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], target->colors[i].a};
+    }
+    return surface;
+}
+
 SDL_Surface* decodePngBytes(const unsigned char* bytes, size_t size, std::string* error) {
+    if (SDL_Surface* quick = decodePngQuickly(bytes, size)) return quick;
     PngSource source{bytes, size, 0};
     PngDecoding d;
     decodePngInto(&source, &d);
@@ -477,6 +642,12 @@ namespace detail {
 
 SDL_Surface* decodePng(const unsigned char* bytes, size_t size, std::string* error) {
     return decodePngBytes(bytes, size, error);
+}
+
+bool decodesPngQuickly(const unsigned char* bytes, size_t size) {
+    SDL_Surface* quick = decodePngQuickly(bytes, size);
+    SDL_FreeSurface(quick);
+    return quick != nullptr;
 }
 
 SDL_Surface* decodeWithPictureLibrary(const unsigned char* bytes, size_t size, std::string* error) {

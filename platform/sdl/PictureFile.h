@@ -20,6 +20,8 @@ bool endsEarly(const unsigned char* bytes, size_t size);
 
 // A PNG decoded here, as the surface SDL2_image would make of it, or null with its reason.
 SDL_Surface* decodePng(const unsigned char* bytes, size_t size, std::string* error);
+// True when the PNG is of the kinds decodePng inflates with libdeflate rather than libpng.
+bool decodesPngQuickly(const unsigned char* bytes, size_t size);
 // Any picture SDL2_image reads, decoded by SDL2_image itself (loaded on first use), or null
 // with its reason: the one a library that cannot be loaded gives, else the decoder's.
 SDL_Surface* decodeWithPictureLibrary(const unsigned char* bytes, size_t size, std::string* error);

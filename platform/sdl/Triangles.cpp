@@ -289,8 +289,8 @@ void queueQuadTriangles(Batch& batch, const TriangleCut& cut, const SDL_Vertex* 
                       cut.software, cut.texelsWide, cut.texelsHigh, cut.triangles, cut.reach, batch.spreadMemo};
     if (sink.textured && sink.software) {
         // Bounds of all six corners hold each triangle's: when they pass pushPlain's checks,
-        // each triangle passes them too and goes straight to push. A triangle's cross product
-        // is at most twice the bounds' area; four times leaves room for its rounding.
+        // each triangle passes them too, and both go in together (pushQuad). A triangle's
+        // cross product is at most twice the bounds' area; four times leaves room for rounding.
         float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
         float u0 = q[0].tex_coord.x, u1 = u0, v0 = q[0].tex_coord.y, v1 = v0;
         bool plain = true;

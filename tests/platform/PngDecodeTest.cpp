@@ -1,6 +1,7 @@
 // PNGs are decoded without SDL2_image, into the surface SDL2_image would make: held up
 // against SDL2_image's own decoding for every colour type and depth, the kinds of
-// transparency, interlacing, chunks it ignores and damaged files.
+// transparency, each row filter, interlacing, chunks it ignores and damaged files, through
+// libdeflate for the kinds the game's writers make and libpng for the rest.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -25,9 +26,18 @@ struct Kind {
     bool interlaced = false;
     bool gamma = false;
     int paletteSize = 0;  // 0: 1 << depth
+    int filter = 0;       // 0: libpng's choice, else one PNG_FILTER_* for every row
+    bool quick = false;   // inflated by libdeflate
 };
 
-// A picture of the kind, its samples a pattern that reaches every value of its depth.
+// A sample of the test pictures below `top`: scrambled, so that every value of a depth comes up
+// and each row filter meets all its cases (Paeth's ties among them).
+int sampleAt(int x, int y, int c, int top) {
+    const uint32_t h = (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u + static_cast<uint32_t>(c) * 97u);
+    return static_cast<int>((h ^ (h >> 13)) % static_cast<uint32_t>(top));
+}
+
+// A picture of the kind, its samples those of sampleAt.
 std::string writePng(const Kind& k, int width, int height) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -66,6 +76,7 @@ std::string writePng(const Kind& k, int width, int height) {
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     if (k.gamma) png_set_gAMA(png, info, 0.8);
+    if (k.filter) png_set_filter(png, PNG_FILTER_TYPE_BASE, k.filter);
     png_write_info(png, info);
     const int channels = k.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
                          : k.colourType == PNG_COLOR_TYPE_RGB      ? 3
@@ -79,7 +90,7 @@ std::string writePng(const Kind& k, int width, int height) {
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c) {
                 const int top = k.colourType == PNG_COLOR_TYPE_PALETTE ? paletteSize : levels;
-                const int v = (x * 7 + y * 13 + c * 5) % top;
+                const int v = sampleAt(x, y, c, top);
                 const size_t sample = static_cast<size_t>(x) * channels + c;
                 if (k.depth == 16) {
                     rows[y][sample * 2] = static_cast<png_byte>(v >> 8);
@@ -105,8 +116,9 @@ struct Decoded {
     ~Decoded() { SDL_FreeSurface(surface); }
 };
 
-void expectSameSurface(const std::string& bytes) {
+void expectSameSurface(const std::string& bytes, bool quick) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    EXPECT_EQ(detail::decodesPngQuickly(data, bytes.size()), quick);
     Decoded ours, theirs;
     ours.surface = detail::decodePng(data, bytes.size(), &ours.error);
     theirs.surface = detail::decodeWithPictureLibrary(data, bytes.size(), &theirs.error);
@@ -141,6 +153,7 @@ void expectSameSurface(const std::string& bytes) {
 }
 
 TEST(PngDecode, EveryKindDecodesAsSdlImageDecodesIt) {
+    constexpr bool kQuick = true;
     const Kind kinds[] = {
         {"grey 1", PNG_COLOR_TYPE_GRAY, 1},
         {"grey 2", PNG_COLOR_TYPE_GRAY, 2},
@@ -149,30 +162,37 @@ TEST(PngDecode, EveryKindDecodesAsSdlImageDecodesIt) {
         {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
         {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
         {"grey and alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
-        {"RGB 8", PNG_COLOR_TYPE_RGB, 8},
+        {"RGB 8", PNG_COLOR_TYPE_RGB, 8, 0, false, false, 0, 0, kQuick},
         {"RGB 16", PNG_COLOR_TYPE_RGB, 16},
-        {"RGB 8, transparent colour", PNG_COLOR_TYPE_RGB, 8, 1},
+        {"RGB 8, transparent colour", PNG_COLOR_TYPE_RGB, 8, 1, false, false, 0, 0, kQuick},
         {"RGB 16, transparent colour", PNG_COLOR_TYPE_RGB, 16, 1},
-        {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, false, false, 0, 0, kQuick},
+        {"RGBA 8, rows filtered by nothing", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, false, false, 0, PNG_FILTER_NONE, kQuick},
+        {"RGBA 8, rows filtered by the left", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, false, false, 0, PNG_FILTER_SUB, kQuick},
+        {"RGBA 8, rows filtered by the row above", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, false, false, 0, PNG_FILTER_UP, kQuick},
+        {"RGBA 8, rows filtered by the average", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, false, false, 0, PNG_FILTER_AVG, kQuick},
+        {"RGBA 8, rows filtered by Paeth", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, false, false, 0, PNG_FILTER_PAETH, kQuick},
+        {"RGB 8, rows filtered by Paeth", PNG_COLOR_TYPE_RGB, 8, 0, false, false, 0, PNG_FILTER_PAETH, kQuick},
         {"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
         {"RGBA 8, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 0, true},
         {"RGB 8 with a gamma chunk", PNG_COLOR_TYPE_RGB, 8, 0, false, true},
         {"palette 1", PNG_COLOR_TYPE_PALETTE, 1},
         {"palette 2", PNG_COLOR_TYPE_PALETTE, 2},
         {"palette 4", PNG_COLOR_TYPE_PALETTE, 4},
-        {"palette 8", PNG_COLOR_TYPE_PALETTE, 8},
-        {"palette 8 of 40 colours", PNG_COLOR_TYPE_PALETTE, 8, 0, false, false, 40},
-        {"palette 8, one transparent entry", PNG_COLOR_TYPE_PALETTE, 8, 1},
-        {"palette 8, two transparent entries", PNG_COLOR_TYPE_PALETTE, 8, 2},
-        {"palette 8, a translucent entry", PNG_COLOR_TYPE_PALETTE, 8, 3},
-        {"palette 8, transparency for the first entry only", PNG_COLOR_TYPE_PALETTE, 8, 4},
+        {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, 0, false, false, 0, 0, kQuick},
+        {"palette 8 of 40 colours", PNG_COLOR_TYPE_PALETTE, 8, 0, false, false, 40, 0, kQuick},
+        {"palette 8, rows filtered by the left", PNG_COLOR_TYPE_PALETTE, 8, 0, false, false, 0, PNG_FILTER_SUB, kQuick},
+        {"palette 8, one transparent entry", PNG_COLOR_TYPE_PALETTE, 8, 1, false, false, 0, 0, kQuick},
+        {"palette 8, two transparent entries", PNG_COLOR_TYPE_PALETTE, 8, 2, false, false, 0, 0, kQuick},
+        {"palette 8, a translucent entry", PNG_COLOR_TYPE_PALETTE, 8, 3, false, false, 0, 0, kQuick},
+        {"palette 8, transparency for the first entry only", PNG_COLOR_TYPE_PALETTE, 8, 4, false, false, 0, 0, kQuick},
         {"palette 4, one transparent entry, interlaced", PNG_COLOR_TYPE_PALETTE, 4, 1, true},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
-        const std::string bytes = writePng(k, 37, 23);
+        const std::string bytes = writePng(k, 61, 47);
         ASSERT_FALSE(bytes.empty());
-        expectSameSurface(bytes);
+        expectSameSurface(bytes, k.quick);
     }
 }
 
@@ -191,7 +211,7 @@ TEST(PngDecode, AGreyPictureWithATransparentGreyIsReadAsGreyAndAlpha) {
         for (int y = 0; y < 23; ++y)
             for (int x = 0; x < 37; ++x) {
                 const auto* p = static_cast<const Uint8*>(ours.surface->pixels) + static_cast<size_t>(y) * ours.surface->pitch + x * 4;
-                const int v = (x * 7 + y * 13) % levels;
+                const int v = sampleAt(x, y, 0, levels);
                 const int grey = v * 255 / (levels - 1);  // the depth's samples spread over 0..255
                 ASSERT_TRUE(p[0] == grey && p[1] == grey && p[2] == grey) << x << ", " << y;
                 ASSERT_EQ(p[3], v == 1 ? 0 : 255) << x << ", " << y;
@@ -204,6 +224,7 @@ TEST(PngDecode, AGreyPictureWithATransparentGreyIsReadAsGreyAndAlpha) {
 
 TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
     const std::string whole = writePng({"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8}, 61, 40);
+    const std::string sheet = writePng({"palette 8, one transparent entry", PNG_COLOR_TYPE_PALETTE, 8, 1}, 61, 40);
     ASSERT_GT(whole.size(), 200u);
     const size_t idat = whole.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
@@ -213,6 +234,35 @@ TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
     badSignature[5] = 'X';
     std::string zeroWidth = whole;
     std::memset(zeroWidth.data() + 16, 0, 4);
+    // The chunks of a file from the signature on, and a file made of some of them.
+    struct Chunk {
+        std::string type, bytes;
+    };
+    auto chunksOf = [](const std::string& file) {
+        std::vector<Chunk> chunks;
+        for (size_t at = 8; at + 12 <= file.size();) {
+            const auto* p = reinterpret_cast<const unsigned char*>(file.data() + at);
+            const size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
+            chunks.push_back({file.substr(at + 4, 4), file.substr(at, 12 + length)});
+            at += 12 + length;
+        }
+        return chunks;
+    };
+    const std::vector<Chunk> sheetChunks = chunksOf(sheet);
+    std::string badTrns = sheet.substr(0, 8), twoIdat = sheet.substr(0, 8), trnsLate = sheet.substr(0, 8);
+    std::string trnsChunk;
+    for (const Chunk& c : sheetChunks) {
+        std::string bytes = c.bytes;
+        if (c.type == "tRNS") {
+            trnsChunk = c.bytes;
+            bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 1);  // its CRC
+        }
+        badTrns += bytes;
+        if (c.type != "tRNS") trnsLate += c.bytes;
+        if (c.type == "IDAT") trnsLate += trnsChunk;  // after the pixels, where it has no place
+        twoIdat += c.bytes;
+        if (c.type == "IDAT") twoIdat += c.bytes;  // the same data again: more than the picture holds
+    }
     struct Case {
         const char* name;
         std::string bytes;
@@ -223,11 +273,15 @@ TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
         {"a damaged signature", badSignature},
         {"a width of 0", zeroWidth},
         {"nothing after the signature", whole.substr(0, 8)},
+        {"a palette's transparency with a damaged CRC", badTrns},
+        {"a palette's transparency after the pixels", trnsLate},
+        {"more compressed data than the picture holds", twoIdat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectSameSurface(c.bytes);
+        expectSameSurface(c.bytes, false);
     }
+    expectSameSurface(sheet, true);
 }
 
 }  // namespace
