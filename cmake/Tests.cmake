@@ -26,7 +26,7 @@ file(GLOB_RECURSE ENGINE_TEST_SOURCES CONFIGURE_DEPENDS tests/engine/*.cpp tests
 add_executable(brindle-tests ${ENGINE_TEST_SOURCES})
 # libjpeg writes the CMYK and YCCK pictures the picture tests decode, libpng every kind of PNG
 # (held up against SDL2_image's own decoding, on SDL surfaces).
-target_link_libraries(brindle-tests PRIVATE brindle GTest::gtest_main JPEG::JPEG PNG::PNG SDL2::SDL2)
+target_link_libraries(brindle-tests PRIVATE brindle GTest::gtest_main JPEG::JPEG PNG::PNG SDL2::SDL2 ZLIB::ZLIB)
 target_include_directories(brindle-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(brindle-tests assets)
 gtest_discover_tests(brindle-tests WORKING_DIRECTORY ${MIMOSA_DATA_DIR} DISCOVERY_TIMEOUT 60)

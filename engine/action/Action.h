@@ -47,9 +47,8 @@ public:
     // The arena's blocks are 8-aligned; a kind of action that needs more is kept on the
     // general heap.
     static void* operator new(size_t bytes, std::align_val_t alignment) { return ::operator new(bytes, alignment); }
-    static void operator delete(void* block, size_t bytes, std::align_val_t alignment) {
-        ::operator delete(block, bytes, alignment);
-    }
+    // The unsized form: clang declares the sized aligned delete only with -fsized-deallocation.
+    static void operator delete(void* block, size_t, std::align_val_t alignment) { ::operator delete(block, alignment); }
 
     // Advances by the frame's deltaTime and applies the effect to target. Returns false on
     // the step in which the action finishes; that step also puts its progress back to the

@@ -254,8 +254,14 @@ void jpegMessage(j_common_ptr info, int level) {
 }
 
 // The largest picture decoded: far past any texture's limit (8192 x 8192), short of the
-// memory an absurd header would ask for.
+// memory an absurd header would ask for (a PNG of 112 bytes can claim 32772 x 262148 pixels,
+// a surface of 8.6 GB that SDL would clear before the decoder finds the data missing).
 constexpr unsigned long long kLargestJpegPixels = 1ull << 28;
+constexpr unsigned long long kLargestPngPixels = kLargestJpegPixels;
+
+std::string tooLarge(unsigned long long width, unsigned long long height) {
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than any texture holds";
+}
 
 // Adobe's writers store CMYK inverted (0 is full ink); a file without its marker is taken
 // as plain CMYK. Either way red, green and blue are what is left once the ink is laid down.
@@ -353,6 +359,7 @@ struct PngDecoding {
     SDL_Surface* surface = nullptr;
     png_bytep* rows = nullptr;
     const char* error = nullptr;
+    std::string ownError;  // when error points at it
 };
 
 void decodePngInto(PngSource* source, PngDecoding* d) {
@@ -375,6 +382,11 @@ void decodePngInto(PngSource* source, PngDecoding* d) {
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0;
     png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    if (static_cast<unsigned long long>(width) * height > kLargestPngPixels) {
+        d->ownError = tooLarge(width, height);
+        d->error = d->ownError.c_str();
+        return;
+    }
     png_set_strip_16(d->png);
     png_set_interlace_handling(d->png);
     png_set_packing(d->png);
@@ -490,13 +502,14 @@ SDL_Surface* decodePngQuickly(const unsigned char* b, size_t n) {
         if ((at == 8) != is("IHDR")) return nullptr;
         if (sawIdat && !is("IDAT")) idatOver = true;
         if (is("IHDR")) {
+            if (length != 13) return nullptr;
             width = bigEndian(data, 4);
             height = bigEndian(data + 4, 4);
             colourType = data[9];
             // libpng's own limits on the sides.
-            if (length != 13 || data[8] != 8 || (colourType != 2 && colourType != 3 && colourType != 6) ||
+            if (data[8] != 8 || (colourType != 2 && colourType != 3 && colourType != 6) ||
                 data[10] != 0 || data[11] != 0 || data[12] != 0 || width == 0 || height == 0 || width > 1000000 ||
-                height > 1000000)
+                height > 1000000 || static_cast<unsigned long long>(width) * height > kLargestPngPixels)
                 return nullptr;
         } else if (is("PLTE")) {
             if (colourType != 3 || palette || alphas || sawIdat || length == 0 || length % 3 != 0 || length > 768)
@@ -623,8 +636,7 @@ SDL_Surface* decodePngQuickly(const unsigned char* b, size_t n) {
     return surface;
 }
 
-SDL_Surface* decodePngBytes(const unsigned char* bytes, size_t size, std::string* error) {
-    if (SDL_Surface* quick = decodePngQuickly(bytes, size)) return quick;
+SDL_Surface* decodePngThroughLibpng(const unsigned char* bytes, size_t size, std::string* error) {
     PngSource source{bytes, size, 0};
     PngDecoding d;
     decodePngInto(&source, &d);
@@ -636,12 +648,21 @@ SDL_Surface* decodePngBytes(const unsigned char* bytes, size_t size, std::string
     return nullptr;
 }
 
+SDL_Surface* decodePngBytes(const unsigned char* bytes, size_t size, std::string* error) {
+    if (SDL_Surface* quick = decodePngQuickly(bytes, size)) return quick;
+    return decodePngThroughLibpng(bytes, size, error);
+}
+
 }  // namespace
 
 namespace detail {
 
 SDL_Surface* decodePng(const unsigned char* bytes, size_t size, std::string* error) {
     return decodePngBytes(bytes, size, error);
+}
+
+SDL_Surface* decodePngWithLibpng(const unsigned char* bytes, size_t size, std::string* error) {
+    return decodePngThroughLibpng(bytes, size, error);
 }
 
 bool decodesPngQuickly(const unsigned char* bytes, size_t size) {

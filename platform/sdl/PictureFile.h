@@ -22,6 +22,8 @@ bool endsEarly(const unsigned char* bytes, size_t size);
 SDL_Surface* decodePng(const unsigned char* bytes, size_t size, std::string* error);
 // True when the PNG is of the kinds decodePng inflates with libdeflate rather than libpng.
 bool decodesPngQuickly(const unsigned char* bytes, size_t size);
+// decodePng through libpng alone, whatever the kind: what the quick path must agree with.
+SDL_Surface* decodePngWithLibpng(const unsigned char* bytes, size_t size, std::string* error);
 // Any picture SDL2_image reads, decoded by SDL2_image itself (loaded on first use), or null
 // with its reason: the one a library that cannot be loaded gives, else the decoder's.
 SDL_Surface* decodeWithPictureLibrary(const unsigned char* bytes, size_t size, std::string* error);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -222,6 +223,23 @@ TEST(PngDecode, AGreyPictureWithATransparentGreyIsReadAsGreyAndAlpha) {
     }
 }
 
+// A header that claims more pixels than any texture holds is refused before anything is made
+// for them (SDL2_image would clear a surface of gigabytes first).
+TEST(PngDecode, AnAbsurdSizeIsRefusedWithTheSize) {
+    for (const int colourType : {PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY}) {
+        SCOPED_TRACE(colourType);
+        std::string bytes = writePng({"small", colourType, 8}, 4, 4);
+        const unsigned char claimed[8] = {0, 0, 0x80, 0x04, 0, 0x04, 0, 0x04};  // 32772 x 262148
+        std::memcpy(bytes.data() + 16, claimed, 8);
+        const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+        for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+        Decoded ours;
+        ours.surface = detail::decodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &ours.error);
+        EXPECT_EQ(ours.surface, nullptr);
+        EXPECT_EQ(ours.error, "the picture is 32772 x 262148 pixels, more than any texture holds");
+    }
+}
+
 TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
     const std::string whole = writePng({"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8}, 61, 40);
     const std::string sheet = writePng({"palette 8, one transparent entry", PNG_COLOR_TYPE_PALETTE, 8, 1}, 61, 40);
@@ -249,6 +267,13 @@ TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
         return chunks;
     };
     const std::vector<Chunk> sheetChunks = chunksOf(sheet);
+    // A header of 9 bytes with its CRC right (the reader once read past such a chunk).
+    std::string shortHeader = whole.substr(0, 8) + std::string("\0\0\0\x09IHDR", 8) + whole.substr(16, 9);
+    {
+        const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(shortHeader.data() + 12), 13);
+        for (int i = 0; i < 4; ++i) shortHeader += static_cast<char>(crc >> (24 - 8 * i));
+        shortHeader += whole.substr(33);
+    }
     std::string badTrns = sheet.substr(0, 8), twoIdat = sheet.substr(0, 8), trnsLate = sheet.substr(0, 8);
     std::string trnsChunk;
     for (const Chunk& c : sheetChunks) {
@@ -276,6 +301,7 @@ TEST(PngDecode, DamagedFilesFailOrDecodeAsSdlImageDecodesThem) {
         {"a palette's transparency with a damaged CRC", badTrns},
         {"a palette's transparency after the pixels", trnsLate},
         {"more compressed data than the picture holds", twoIdat},
+        {"a header too short", shortHeader},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -156,7 +156,7 @@ cat >>"$staged/CMakeLists.txt" <<'EOF'
 enable_testing()
 add_executable(brindle-tests main.cpp)
 add_executable(romp-tests main.cpp)
-foreach(target readwave-fuzz soundconversion-fuzz bestscore-fuzz fontchoice-fuzz)
+foreach(target readwave-fuzz soundconversion-fuzz bestscore-fuzz fontchoice-fuzz pngdecode-fuzz)
   add_executable(${target} fuzz.cpp)
 endforeach()
 add_test(NAME MusicTest.Plays COMMAND true)
@@ -198,10 +198,10 @@ expect_line '^windows +2 passed, 0 failed, 1 skipped \('
 expect_line '^sanitizers +2 passed, 0 failed, 1 skipped \('
 expect_line '^thread sanitizer +1 passed, 0 failed \('
 # Where clang and its fuzzer runtime cannot be installed, the stage says so on its own line.
-expect_line '^fuzz +(4 passed, 0 failed \(|0 passed, 0 failed, 4 skipped .*SKIPPED)'
+expect_line '^fuzz +(5 passed, 0 failed \(|0 passed, 0 failed, 5 skipped .*SKIPPED)'
 expect_line '^web +2 passed, 0 failed, 1 skipped \('
 last=$(tail -n 1 <<<"$out")
-[[ "$last" =~ ^(9|13)\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
+[[ "$last" =~ ^(9|14)\ passed,\ 1\ failed$ ]] || fail "the last line is not the count over every stage: $last"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
