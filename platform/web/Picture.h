@@ -1,5 +1,5 @@
-// Inside platform/web only: a picture file decoded with stb_image into ARGB pixels, shared by
-// the texture loader and image::load.
+// Inside platform/web only: a picture file decoded into ARGB pixels, shared by the texture
+// loader and image::load: with stb_image, or taken as the page had the browser decode it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,10 @@ struct Picture {
 // taken from the file path + ".texels" beside it instead, when that file was made from these
 // very bytes for the same storage: the title's pictures, which the first frame would otherwise
 // wait for stb_image to decode. A file of texels that does not fit is passed over.
+//
+// Else a picture the page had the browser's own decoder decode (index.html, once the title's
+// data is in) is taken from the page, when it decoded these very bytes: its JPEG pixels are
+// libjpeg-turbo's, as on Linux, where stb_image's are a few levels off.
 bool decodePicture(const std::string& path, Picture* picture, std::string* error, bool powerOfTwo = false,
                    int limit = 0);
 
