@@ -8,6 +8,18 @@ set(MIMOSA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # and, when the page's address asks, the capture runner.
 set_target_properties(mimosa-rush mimosa-capture mimosa-assetgen mimosa-fontgen PROPERTIES EXCLUDE_FROM_ALL ON)
 
+# A build tool made with the page's own code and run by Node.js: one file (the .wasm inside the
+# .js) that reads and writes the build machine's files.
+function(mimosa_node_tool name source library)
+  add_executable(${name} ${source})
+  target_include_directories(${name} PRIVATE ${MIMOSA_LAYER_tools})
+  target_link_libraries(${name} PRIVATE ${library})
+  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lhtml5)
+  set_target_properties(${name} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+    CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+endfunction()
+
 # The labels' face: the IPAexGothic file the Linux package depends on, shipped in the data.
 include(${CMAKE_SOURCE_DIR}/cmake/ShippedFont.cmake)
 # The glyphs of the title's labels, rendered ahead from that face for the page to draw the title
@@ -16,14 +28,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/ShippedFont.cmake)
 # the same metrics but, on a few curved glyphs, coverage one level apart, and the title is to
 # look exactly as the page's FreeType draws it.
 find_program(MIMOSA_NODE NAMES node nodejs REQUIRED DOC "Node.js, which runs the build's own tools")
-add_executable(mimosa-glyphgen tools/glyphgen/main.cpp)
-target_include_directories(mimosa-glyphgen PRIVATE ${MIMOSA_LAYER_tools})
-target_link_libraries(mimosa-glyphgen PRIVATE romp)
-# One file (the .wasm inside the .js) that reads and writes the build machine's files.
-target_link_options(mimosa-glyphgen PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lhtml5)
-set_target_properties(mimosa-glyphgen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
-  CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+mimosa_node_tool(mimosa-glyphgen tools/glyphgen/main.cpp romp)
 set(MIMOSA_TITLE_GLYPHS ${MIMOSA_DATA_DIR}/fonts/ipaexg-title.glyphs)
 add_custom_command(
   OUTPUT ${MIMOSA_TITLE_GLYPHS}
@@ -37,13 +42,7 @@ add_dependencies(title-glyphs fonts)
 # The two pictures the title's first frame decodes besides its girls (the start-up's sheet and
 # the title's background), decoded ahead by the page's own decoder on Node.js and shipped as
 # texels beside them (platform/web/Picture.h): the page then copies them instead of decoding.
-add_executable(mimosa-picturegen tools/web/picturegen.cpp)
-target_include_directories(mimosa-picturegen PRIVATE ${MIMOSA_LAYER_tools})
-target_link_libraries(mimosa-picturegen PRIVATE platform)
-target_link_options(mimosa-picturegen PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lhtml5)
-set_target_properties(mimosa-picturegen PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
-  CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs")
+mimosa_node_tool(mimosa-picturegen tools/web/picturegen.cpp platform)
 set(MIMOSA_TEXELS_AHEAD texture/default.png)
 set(MIMOSA_TEXELS_FILES "")
 foreach(picture ${MIMOSA_TEXELS_AHEAD})

@@ -66,6 +66,17 @@ struct TriangleSink {
         t[5].tex_coord.*axis = t[1].tex_coord.*axis;
     }
 
+    // SDL truncates u * size at each corner and interpolates between: it reads the corners'
+    // texels and those between, never past the largest.
+    void widenReach(const SDL_Vertex* t, int corners) {
+        if (!reach) return;
+        for (int i = 0; i < corners; ++i) {
+            const SDL_FPoint& uv = t[i].tex_coord;
+            reach->right = std::max(reach->right, static_cast<float>(static_cast<int>(uv.x * (texelsWide + 1)) + 1));
+            reach->bottom = std::max(reach->bottom, static_cast<float>(static_cast<int>(uv.y * (texelsHigh + 1)) + 1));
+        }
+    }
+
     void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
         const size_t base = vertices.size();
         vertices.push_back(a);
@@ -75,15 +86,7 @@ struct TriangleSink {
         if (textured && software) {
             spread(t, &SDL_FPoint::x, texelsWide, memo[0]);
             spread(t, &SDL_FPoint::y, texelsHigh, memo[1]);
-            if (reach) {
-                // SDL truncates u * size at each corner and interpolates between: it reads
-                // the corners' texels and those between, never past the largest.
-                for (int i = 0; i < 3; ++i) {
-                    const SDL_FPoint& uv = t[i].tex_coord;
-                    reach->right = std::max(reach->right, static_cast<float>(static_cast<int>(uv.x * (texelsWide + 1)) + 1));
-                    reach->bottom = std::max(reach->bottom, static_cast<float>(static_cast<int>(uv.y * (texelsHigh + 1)) + 1));
-                }
-            }
+            widenReach(t, 3);
         }
         const int first = static_cast<int>(base);
         indices.push_back(first);
@@ -101,13 +104,7 @@ struct TriangleSink {
         if (textured && software) {
             spreadPair(t, &SDL_FPoint::x, texelsWide, memo[0]);
             spreadPair(t, &SDL_FPoint::y, texelsHigh, memo[1]);
-            if (reach) {
-                for (int i = 0; i < 6; ++i) {
-                    const SDL_FPoint& uv = t[i].tex_coord;
-                    reach->right = std::max(reach->right, static_cast<float>(static_cast<int>(uv.x * (texelsWide + 1)) + 1));
-                    reach->bottom = std::max(reach->bottom, static_cast<float>(static_cast<int>(uv.y * (texelsHigh + 1)) + 1));
-                }
-            }
+            widenReach(t, 6);
         }
         const int first = static_cast<int>(base);
         const int six[6] = {first, first + 1, first + 2, first + 3, first + 4, first + 5};
